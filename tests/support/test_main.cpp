@@ -1,0 +1,38 @@
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+ScriptedPrompts* g_scripted = nullptr;
+}
+
+ScriptedPrompts& scripted()
+{
+    return *g_scripted;
+}
+
+QString testOutputPath(const QString& name)
+{
+    QDir dir(QStringLiteral(SONDRIX_TEST_OUTPUT));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    g_scripted = prompts.get();
+    setPrompts(std::move(prompts));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
