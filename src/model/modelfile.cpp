@@ -114,12 +114,6 @@ private:
     std::vector<std::string> messages_;
 };
 
-double dipRadians(const layer& l)
-{
-    // The program's long-standing value of pi for dips.
-    return l.dip * 3.141592635 / 180;
-}
-
 } // namespace
 
 std::string modelText(const EarthModel& m)
@@ -176,8 +170,8 @@ void reduceDippingModel(EarthModel& m, bool forwardShot)
         const double L = (m.numGeophone - 1) * m.spacing + 2 * m.shotOffset;
         std::vector<double> thickness(static_cast<std::size_t>(n), 0.0);
         for (int i = 1; i < n; ++i) {
-            double above = i == 1 ? 0.0 : std::tan(dipRadians(m.layers[i - 1])) * L;
-            double t = (m.layers[i].thickness + above) - std::tan(dipRadians(m.layers[i])) * L;
+            double above = i == 1 ? 0.0 : std::tan(m.layers[i - 1].dipr()) * L;
+            double t = (m.layers[i].thickness + above) - std::tan(m.layers[i].dipr()) * L;
             // A layer that pinches out before the reverse shot is absent
             // there, not of negative thickness.
             thickness[i] = std::max(t, 0.0);
