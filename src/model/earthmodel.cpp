@@ -264,7 +264,7 @@ public:
 
         Ray ray = evaluate(theta, 0);
         int r = ref_;
-        theta = std::asin(std::sin(theta) * v_[r] / v1);
+        theta = reexpress(theta, 0, r);
 
         double Xlo, thetaLo, Xhi, thetaHi;
         if (2.0 * ray.X <= x) {
@@ -308,8 +308,8 @@ public:
             for (int it = 0; it < kMaxRefinements; ++it) {
                 if (ray.d != r) {
                     // Follow the layer that carries most of the offset.
-                    thetaLo = std::asin(std::sin(thetaLo) * v_[ray.d] / v_[r]);
-                    thetaHi = std::asin(std::sin(thetaHi) * v_[ray.d] / v_[r]);
+                    thetaLo = reexpress(thetaLo, r, ray.d);
+                    thetaHi = reexpress(thetaHi, r, ray.d);
                     r = ray.d;
                 }
                 if (!(Xhi > Xlo))
@@ -333,30 +333,40 @@ public:
     }
 
 private:
+    // The same ray as an angle in layer 'to' instead of layer 'from'.  The
+    // angles stay below the critical angle of the fastest layer, so only
+    // rounding could push the sine to 1; it is held just below.
+    double reexpress(double theta, int from, int to) const
+    {
+        return std::asin(std::min(std::sin(theta) * v_[to] / v_[from], kGrazing));
+    }
+
     // Traces the ray at angle theta in reference layer r: its half offset, its
     // dominant layer and its two-way time, in one pass over the layers.
     // tan(asin(s)) is s / sqrt(1 - s²), and 1 / sqrt(1 - s²) also gives the
     // slant path, so each layer costs one square root.
     Ray evaluate(double theta, int r) const
     {
-        const double sine = std::sin(theta);
-        const double vr = v_[r];
-        Ray ray;
-        double best = 0.0;
+        const double* h = h_;
+        const double* v = v_;
+        const double* tv = tv_;
+        const double slowness = std::sin(theta) / v[r];   // the ray parameter
+        double X = 0.0, t = 0.0, best = 0.0;
+        int d = 0;
         for (int i = 0; i < c_; ++i) {
-            double s = sine * v_[i] / vr;
+            double s = slowness * v[i];
             if (!(s < kGrazing))
                 s = kGrazing;
             const double inverseCos = 1.0 / std::sqrt(1.0 - s * s);
-            const double share = h_[i] * s * inverseCos;
-            ray.X += share;
+            const double share = h[i] * s * inverseCos;
+            X += share;
             if (share > best) {
                 best = share;
-                ray.d = i;
+                d = i;
             }
-            ray.t += tv_[i] * inverseCos;
+            t += tv[i] * inverseCos;
         }
-        return ray;
+        return {X, d, t};
     }
 
     const double* h_;

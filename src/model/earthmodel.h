@@ -58,11 +58,16 @@ struct EarthModel {
 // Fills every geophone with its times and coefficients and every layer with
 // its head-wave intercepts and apparent speeds.
 void calculateTimes(EarthModel& m);
-// Head-wave intercepts and apparent speeds of refractor i alone.
+// Head-wave intercepts and apparent speeds of refractor i alone.  A refractor
+// that no real ray reaches gets intercepts 0 and keeps its speeds.
 void setLayerTimes(EarthModel& m, int i);
-// Two-way time of the reflection off the base of layer k - 1 at geophone g.
+// Two-way time of the reflection off the base of layer k - 1 at geophone g,
+// the layers above taken as flat.  Layers without thickness take no part;
+// noArrivalTime when a layer above has thickness but no speed, or k or g is
+// out of range.
 double reflectTime(const EarthModel& m, int k, int g);
-// The layer between two reflectors from their rms velocities and times.
+// The layer between two reflectors from their rms velocities and times;
+// nothing when its velocity would be imaginary or it would not be finite.
 std::optional<layer> dixCalc(double Va, double Vb, double Ta, double Tb);
 // Geophone distances from the shot offset and spacing.
 void updatePhones(EarthModel& m);

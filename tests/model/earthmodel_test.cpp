@@ -486,15 +486,19 @@ TEST(ReflectTime, FarBeyondTheCriticalDistance)
 {
     // The ray hugs the critical angle of the fast layer: times stay finite,
     // grow with offset and never beat the fastest layer.
-    double last = 0.0;
-    for (double x : {1e3, 1e4, 1e5, 1e6, 1e8, 1e10, 1e12}) {
-        EarthModel m = atDistance({{10, 500}, {5, 4000}, {20, 1500}, {9e10, 5000}}, x);
-        const double t = reflectTime(m, 4, 1);
-        ASSERT_TRUE(std::isfinite(t)) << x;
-        EXPECT_GT(t, last) << x;
-        EXPECT_GT(t, 0.999 * x / 4000) << x;
-        EXPECT_LT(t, 1.01 * x / 4000 + 0.2) << x;
-        last = t;
+    // First a thin fast layer, then a fast layer that is also the reference.
+    for (int fastIsReference = 0; fastIsReference <= 1; ++fastIsReference) {
+        double last = 0.0;
+        for (double x : {1e3, 1e4, 1e5, 1e6, 1e8, 1e10, 1e12}) {
+            EarthModel m = fastIsReference ? atDistance({{10, 500}, {50, 4000}, {9e10, 5000}}, x)
+                                           : atDistance({{10, 500}, {5, 4000}, {20, 1500}, {9e10, 5000}}, x);
+            const double t = reflectTime(m, m.halfSpace(), 1);
+            ASSERT_TRUE(std::isfinite(t)) << x;
+            EXPECT_GT(t, last) << x;
+            EXPECT_GT(t, 0.999 * x / 4000) << x;
+            EXPECT_LT(t, 1.01 * x / 4000 + 0.2) << x;
+            last = t;
+        }
     }
 }
 
