@@ -5,25 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-bool LineReadout::HasKey(const QString& key) const
-{
-    return std::any_of(items.begin(), items.end(), [&](const auto& item) {
-        return item.first.compare(key, Qt::CaseInsensitive) == 0;
-    });
-}
-
-QVariant LineReadout::Item(const QString& key) const
-{
-    for (const auto& item : items)
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0)
-            return item.second;
-    return {};
-}
-
 LineReadout clearReadout()
 {
     LineReadout r;
-    r.Add(QString(), QStringLiteral("text"));
+    r.insert(QStringLiteral("text"), QString());
     return r;
 }
 
@@ -76,8 +61,8 @@ LineReadout LineThing::makeMessage(double xv) const
 {
     Q_UNUSED(xv);
     LineReadout r;
-    r.Add(std::sqrt(1.0 / trueSlope()), QStringLiteral("App Vel"));
-    r.Add(std::sqrt(TrueIntercept(0)), QStringLiteral("Intercept"));
+    r.insert(QStringLiteral("App Vel"), std::sqrt(1.0 / trueSlope()));
+    r.insert(QStringLiteral("Intercept"), std::sqrt(TrueIntercept(0)));
     return r;
 }
 

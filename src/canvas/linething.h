@@ -5,10 +5,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QVariant>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <memory>
@@ -21,19 +19,10 @@ struct EditHandle {
     std::int32_t height = 0;
 };
 
-// The readout sent with a canvas's MyMessage: either the line form
-// ("App Vel", "Intercept") or the clear form ("text" = "").  Kept in the
-// order the items were added; keys compare without regard to case.
-class LineReadout {
-public:
-    void Add(const QVariant& value, const QString& key) { items.append({key, value}); }
-    int Count() const { return int(items.size()); }
-    bool HasKey(const QString& key) const;
-    // The value under key, or an invalid QVariant when there is none.
-    QVariant Item(const QString& key) const;
-
-    QList<QPair<QString, QVariant>> items;
-};
+// The readout sent with a canvas's MyMessage is a keyed collection in one of
+// two forms: the line form ("App Vel", "Intercept") or the clear form
+// ("text" = "").  Receivers tell them apart by their item count.
+using LineReadout = QVariantMap;
 
 // An editable straight line: data ends (the truth, in the canvas's data
 // units) and pixel ends (placed by the canvas), with a centre for its label.

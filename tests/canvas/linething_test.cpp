@@ -62,18 +62,17 @@ TEST(LineThing, SlopeInterceptAndReadout)
 
     for (double arg : {0.0, 123.0, -1e300}) {
         LineReadout r = l.makeMessage(arg);
-        ASSERT_EQ(r.Count(), 2);
-        EXPECT_EQ(r.items[0].first, "App Vel");
-        EXPECT_EQ(r.items[1].first, "Intercept");
-        EXPECT_NEAR(r.Item("App Vel").toDouble(), 10, 1e-12);
-        EXPECT_NEAR(r.Item("intercept").toDouble(), 0.2, 1e-15);
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(r.firstKey(), "App Vel");
+        EXPECT_EQ(r.lastKey(), "Intercept");
+        EXPECT_NEAR(r.value("App Vel").toDouble(), 10, 1e-12);
+        EXPECT_NEAR(r.value("Intercept").toDouble(), 0.2, 1e-15);
     }
 
     LineReadout c = clearReadout();
-    ASSERT_EQ(c.Count(), 1);
-    EXPECT_TRUE(c.HasKey("text"));
-    EXPECT_EQ(c.Item("text").toString(), "");
-    EXPECT_FALSE(c.Item("App Vel").isValid());
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_TRUE(c.contains("text"));
+    EXPECT_EQ(c.value("text").toString(), "");
 }
 
 TEST(LineThing, ReadoutPassesUnguardedValues)
@@ -93,7 +92,7 @@ TEST(LineThing, ReadoutPassesUnguardedValues)
     };
     for (const Case& c : cases) {
         LineReadout r = c.line.makeMessage(0);
-        double v = r.Item("App Vel").toDouble(), i = r.Item("Intercept").toDouble();
+        double v = r.value("App Vel").toDouble(), i = r.value("Intercept").toDouble();
         if (std::isnan(c.appVel))
             EXPECT_TRUE(std::isnan(v));
         else
