@@ -522,6 +522,20 @@ TEST(ReflectTime, LayersWithoutThicknessTakeNoPart)
     }
 }
 
+TEST(ReflectTime, FullComputationGivesTheSameTimes)
+{
+    // The whole computation prepares the layers once for all geophones; a
+    // single call must give the very same numbers.
+    EarthModel m = makeModel({{10, 500}, {0, 9000}, {20, 1500}, {5, 0}, {30, 2500}, {9e10, 3500}}, 12, -15, 40);
+    calculateTimes(m);
+    for (int g = 1; g <= 12; ++g)
+        for (int k = 2; k <= m.halfSpace(); ++k)
+            EXPECT_EQ(m.phones[g].reflectionTime[k - 1], reflectTime(m, k, g)) << g << " " << k;
+    EXPECT_EQ(m.phones[1].reflectionTime[4], noArrivalTime) << "below the layer without speed";
+    EXPECT_EQ(reflectTime(m, 1, 1), noArrivalTime);
+    EXPECT_EQ(reflectTime(m, 2, 13), noArrivalTime);
+}
+
 TEST(ReflectTime, NegativeOffsetIsItsMirrorImage)
 {
     const std::initializer_list<L> layers = {{10, 500}, {20, 1500}, {30, 2500}, {9e10, 3500}};
