@@ -1,6 +1,7 @@
 #include "data/datafile.h"
 
 #include "shell/numbers.h"
+#include "shell/textlines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,28 +14,6 @@ constexpr int kMaxReflectors = 999; // a model holds at most 1,000 layers
 bool isBlankOnly(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-bool sameKey(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::vector<std::string> splitFields(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) {
-            fields.emplace_back(line.substr(start));
-            return fields;
-        }
-        fields.emplace_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
 }
 
 // A time written to the file: empty for no pick.
@@ -101,20 +80,12 @@ int DataFileRecord::timeValues() const
 
 DataFileRecord parseDataFile(std::string_view text)
 {
+    using TextLines::sameKey;
     DataFileRecord file;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-
-        const std::vector<std::string> f = splitFields(line);
-        const std::string& key = f[0];
-        const auto field = [&](std::size_t i) { return i < f.size() ? std::string_view(f[i]) : std::string_view(); };
+    for (std::string_view line : TextLines::splitLines(text)) {
+        const std::vector<std::string_view> f = TextLines::splitFields(line);
+        const std::string_view key = TextLines::field(f, 1);
+        const auto field = [&](std::size_t i) { return TextLines::field(f, i + 1); };
 
         if (sameKey(key, "NumberGeophones")) {
             file.numberGeophones = Int32(Val(field(1)));
@@ -136,7 +107,7 @@ DataFileRecord parseDataFile(std::string_view text)
             const int k = Int32(Val(field(1)));
             if (k < 1 || k > kMaxGeophones)
                 continue;
-            (time ? file.timeLines : file.errorLines)[k] = f;
+            (time ? file.timeLines : file.errorLines)[k] = std::vector<std::string>(f.begin(), f.end());
         }
     }
     return file;

@@ -1,6 +1,7 @@
 #include "data/picktable.h"
 
 #include "shell/numbers.h"
+#include "shell/utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -551,6 +552,5 @@ std::vector<double> PickTable::printColumnWidths(double printableWidth) const
 
 std::string PickTable::formatted(double value, int significantDigits)
 {
-    (void)significantDigits;
-    return Str(value);
+    return Utilities::formattedString(value, significantDigits);
 }

@@ -98,7 +98,7 @@ TEST(ReflectionFit, CalculatedTimesStandInOnlyForAnEmptyReflectionColumn)
     // No pick at all: the model-time column (after the uncertainty) is fitted.
     dixLayer d = t.invertReflection(2, m, 0.001);
     EXPECT_EQ(d.numPoints, 5);
-    EXPECT_NEAR(d.RMSvelocity, 2000, 50); // model cells carry three digits
+    EXPECT_NEAR(d.RMSvelocity, 2000, 150); // model cells carry three digits
 
     // One pick: too few, the model times are not used.
     t.setCell(0, 2, "100");
