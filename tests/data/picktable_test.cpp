@@ -90,6 +90,8 @@ TEST(PickTable, FreshTableBoundToTheDefaultModel)
         EXPECT_EQ(t.cell(r, 1), fmt(10.0 * (r + 1)));
         EXPECT_EQ(t.cell(r, 2), "");
     }
+    EXPECT_EQ(t.cell(0, 1), "10.0");
+    EXPECT_EQ(t.cell(9, 1), "100");
     EXPECT_EQ(t.groupCount(), 1);
     EXPECT_FALSE(t.hasModelTimes());
 }
@@ -426,7 +428,7 @@ TEST(PickTable, CopiedText)
     EXPECT_EQ(t.copyData("Data", m, PickTableView{}), expected);
 
     const PickTableView km{.distanceUnit = 1000};
-    EXPECT_EQ(PickTable::spreadLine(m, km), "10 geophones spaced " + fmt(0.01) + " km apart");
+    EXPECT_EQ(PickTable::spreadLine(m, km), "10 geophones spaced 0.0100 km apart");
     EXPECT_EQ(PickTable::shotLine(m, km), "Shots " + fmt(0.01) + " km from end geophones");
 
     PickTable e = built(pickModel(2, 0), PickTableView{.useErrorBars = true, .airwave = true});
