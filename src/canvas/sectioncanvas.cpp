@@ -1,0 +1,500 @@
+#include "canvas/sectioncanvas.h"
+
+#include "canvas/qttextmeasure.h"
+#include "platform/prompts.h"
+#include "shell/numbers.h"
+#include "shell/plotsymbols.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Appended to an axis title when its ticks carry bare multipliers.
+const QString kPowerSuffix = QString::fromUtf16(u"\u201A\u2022 10^");
+
+QString monoFamily()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+QString sansFamily()
+{
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+void setFore(QPainter& g, const QColor& c)
+{
+    QPen pen = g.pen();
+    pen.setColor(c);
+    g.setPen(pen);
+}
+
+void setPenWidth(QPainter& g, int width)
+{
+    QPen pen = g.pen();
+    pen.setWidth(width);
+    g.setPen(pen);
+}
+
+void setTextSize(QPainter& g, double pixels)
+{
+    QFont f = g.font();
+    f.setPixelSize(std::max(1, RoundInt32(pixels)));
+    g.setFont(f);
+}
+
+// Where drawing can still land on the device; geometry far outside it is cut
+// here, so that a far zoom never hands the painter coordinates it cannot take.
+QRectF reach(const QPainter& g)
+{
+    const QPaintDevice* dev = g.device();
+    const double w = dev ? dev->width() : 1e6, h = dev ? dev->height() : 1e6;
+    return QRectF(-w - 64, -h - 64, 3 * w + 128, 3 * h + 128);
+}
+
+// Draws the segment from (x1, y1) to (x2, y2), clipped to the reach of g.
+void drawLine(QPainter& g, double x1, double y1, double x2, double y2)
+{
+    const QRectF r = reach(g);
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - r.left(), r.right() - x1, y1 - r.top(), r.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return;
+            continue;
+        }
+        const double u = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, u);
+        else
+            t1 = std::min(t1, u);
+        if (t0 > t1)
+            return;
+    }
+    const auto px = [](double v) { return RoundInt32(v); };
+    g.drawLine(px(x1 + t0 * dx), px(y1 + t0 * dy), px(x1 + t1 * dx), px(y1 + t1 * dy));
+}
+
+// Fills the rectangle between two corners (both included), clipped.
+void fillBetween(QPainter& g, double left, double top, double right, double bottom, const QColor& c)
+{
+    const QRectF r = reach(g);
+    left = std::max(left, r.left());
+    top = std::max(top, r.top());
+    right = std::min(right, r.right());
+    bottom = std::min(bottom, r.bottom());
+    if (right < left || bottom < top)
+        return;
+    g.fillRect(QRect(QPoint(Int32(left), Int32(top)), QPoint(Int32(right), Int32(bottom))), c);
+}
+
+// A text drawn centred on its anchor with its baseline through it, in black,
+// turned by angle degrees (clockwise on the screen).
+void drawCentred(QPainter& g, double ax, double ay, const QString& text, double angle = 0)
+{
+    const double w = QFontMetricsF(g.font()).horizontalAdvance(text);
+    g.save();
+    setFore(g, Qt::black);
+    g.translate(ax, ay);
+    if (angle != 0)
+        g.rotate(angle);
+    g.drawText(QPointF(-w / 2, 0), text);
+    g.restore();
+}
+
+// The label of tick k of step 10^power: the value itself while the exponent
+// is small, else the bare multiplier (the title then carries the power).
+QString tickLabel(double k, double step, bool plain)
+{
+    if (plain)
+        return QString::fromStdString(Str(k * step));
+    if (std::fabs(k) < 9e18)
+        return QString::fromStdString(IntStr(static_cast<long long>(k)));
+    return QString::fromStdString(Str(k));
+}
+
+// Walks the multiples k of a tick step from the first one not below lo, the
+// way the tick loops do: visit(k) returns false to stop.  The walk starts no
+// earlier than just before the visible span [visLo, visHi] of the data and
+// takes at most one step per tick that can fit on the device, so a far zoom
+// or a degenerate scale can neither hang nor run through ticks nobody sees.
+template <typename Visit>
+void walkTicks(double lo, double step, double visLo, double visHi, double stepPixels, double devicePixels,
+               Visit visit)
+{
+    if (!std::isfinite(step) || step <= 0 || !std::isfinite(lo))
+        return;
+    double k = std::ceil(lo / step);
+    const double kVisible = std::floor(std::min(visLo, visHi) / step) - 1;
+    if (std::isfinite(kVisible))
+        k = std::max(k, kVisible);
+    if (!std::isfinite(k))
+        return;
+    double limit = 8;
+    if (std::isfinite(stepPixels) && stepPixels > 0)
+        limit += std::min(devicePixels / stepPixels, 100000.0);
+    for (int n = 0; n < limit; ++n, k += 1) {
+        if (!visit(k))
+            return;
+    }
+}
+
+} // namespace
+
+SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent)
+{
+    ScrollableCanvas::Open = [this] { Event_Open(); };
+    ScrollableCanvas::Paint = [this](QPainter& g) { Event_Paint(g); };
+    ScrollableCanvas::Resized = [this] { Event_Resized(); };
+    ScrollableCanvas::Scrolled = [this](std::int32_t dx, std::int32_t dy) { Event_Scrolled(dx, dy); };
+    ScrollableCanvas::MouseDown = [this](std::int32_t x, std::int32_t y) { return Event_MouseDown(x, y); };
+    ScrollableCanvas::MouseDrag = [this](std::int32_t x, std::int32_t y) { Event_MouseDrag(x, y); };
+    ScrollableCanvas::MouseUp = [this](std::int32_t x, std::int32_t y) { Event_MouseUp(x, y); };
+}
+
+QFont SectionCanvas::monoFont(double points) const
+{
+    QFont f(monoFamily());
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(1, RoundInt32(points * dpi / 72.0)));
+    return f;
+}
+
+QFont SectionCanvas::sansFont(double points) const
+{
+    QFont f(sansFamily());
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, RoundInt32(points * dpi / 72.0)));
+    return f;
+}
+
+void SectionCanvas::Event_Open()
+{
+    boundsSet = false;
+    BringToFrontOnClick = true;
+    isChanged = false;
+    ShowAxisLabels = false;
+    dpi = 72;
+    setFont(monoFont(9));
+    Lines = Box = Point = Fill = Axis_Visible = true;
+    Graph_Title = QStringLiteral("Model Crosssection");
+    X_Label = QStringLiteral("Time");
+    Y_Label = QStringLiteral("Distance");
+    ColorFill = QColor(QRgb(0xFFFFFF));
+    ColorLine = QColor(QRgb(0x000000));
+    ColorSel = QColor(QRgb(0x0000FF));
+    ColorTicks = QColor(QRgb(0xBBBBBB));
+    ColorVis = QColor(QRgb(0x7F7FFF));
+    mBackgroundDirty = true;
+    if (Open)
+        Open();
+}
+
+bool SectionCanvas::set_Scales()
+{
+    const bool empty = CanvasState::set_Scales();
+    mBackgroundDirty = true;
+    update();
+    return empty;
+}
+
+void SectionCanvas::Resize_Canvas()
+{
+    const QtTextMeasure measure(monoFont(9));
+    CanvasState::Resize_Canvas(*this, width(), height(), measure);
+    mBackgroundDirty = true;
+    update();
+    if (Resize)
+        Resize();
+}
+
+void SectionCanvas::DataChanged()
+{
+    plot_bounds();
+    Resize_Canvas();
+    Refresh();
+}
+
+void SectionCanvas::Event_Scrolled(std::int32_t dx, std::int32_t dy)
+{
+    CanvasState::Event_Scrolled(dx, dy);
+    mBackgroundDirty = true;
+    update();
+}
+
+void SectionCanvas::Event_Resized()
+{
+    // A canvas without data is never laid out by a change of its region.
+    if (rangesNonEmpty())
+        Resize_Canvas();
+}
+
+void SectionCanvas::Refresh()
+{
+    mBackgroundDirty = true;
+    update();
+}
+
+void SectionCanvas::resizeEvent(QResizeEvent* event)
+{
+    ScrollableCanvas::resizeEvent(event);
+    mBackgroundDirty = true;
+}
+
+void SectionCanvas::pointerMoved(std::int32_t x, std::int32_t y)
+{
+    Event_MouseMove(x, y);
+}
+
+void SectionCanvas::Event_Paint(QPainter& g)
+{
+    if (!rangesNonEmpty()) {
+        // Nothing to plot: an empty control, and the last background is kept
+        // for partial redraws.
+        g.fillRect(rect(), Qt::white);
+        return;
+    }
+    if (mBackgroundDirty || offscreenPicture.size() != size()) {
+        QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
+            g.fillRect(rect(), Qt::white);
+            return;
+        }
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            DrawPlot(p);
+            if (Paint)
+                Paint(p);
+        }
+        offscreenPicture = picture;
+        mBackgroundDirty = false;
+        mBufferStale = true;
+    }
+    PrepareBuffer();
+    if (mBuffer.isNull())
+        return;
+    if (mBufferStale) {
+        QPainter b(&mBuffer);
+        Redraw(b, 0, 0, width(), height());
+        mBufferStale = false;
+    }
+    g.drawImage(0, 0, mBuffer);
+}
+
+void SectionCanvas::PrepareBuffer()
+{
+    if (!mBuffer.isNull() && mBuffer.size() == size())
+        return;
+    mBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    mBufferStale = true;
+    if (mBuffer.isNull() && !size().isEmpty()) {
+        // Element 0 stays so that the lines remain an array from index 1.
+        mLines.assign(1, nullptr);
+        prompts().message(QStringLiteral("Out of memory."));
+        QCoreApplication::exit(0);
+    }
+}
+
+void SectionCanvas::Redraw(QPainter& g, std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height)
+{
+    const QRect area(left, top, width, height);
+    g.save();
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!offscreenPicture.isNull())
+        g.drawImage(area.topLeft(), offscreenPicture, area);
+    else
+        g.fillRect(area, Qt::white);
+    g.restore();
+    composeShapes(g);
+}
+
+void SectionCanvas::DrawPlot(QPainter& g)
+{
+    const double d = dpi / 72.0;
+    const std::int32_t t = Int32(6.0 * dpi / 72);
+    symbolSize = Int32(3.0 * dpi / 72);
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setRenderHint(QPainter::TextAntialiasing, false);
+    g.setBrush(Qt::NoBrush);
+    setPenWidth(g, Int32(std::ceil(dpi / 100.0)));
+    g.setFont(monoFont(9));
+
+    fillBetween(g, x_bottom, y_top, x_top, y_bottom, ColorFill);
+
+    // Ticks, labels and points need a finite, positive scale; without one
+    // (a collapsed window, an empty range) the plot is drawn empty.
+    const bool usable = scalesUsable() && rangesNonEmpty();
+
+    setFore(g, ColorTicks);
+    if (Axis_Visible && usable) {
+        const double xz = std::max<double>(x_bottom, XS(0));
+        drawLine(g, xz, y_top, xz, y_bottom);
+    }
+    if (Box) {
+        drawLine(g, x_bottom, y_top, x_top, y_top);
+        drawLine(g, x_top, y_top, x_top, y_bottom);
+        drawLine(g, x_top, y_bottom, x_bottom, y_bottom);
+        drawLine(g, x_bottom, y_bottom, x_bottom, y_top);
+    }
+
+    drawWiggles(g);
+    if (!usable) {
+        setFore(g, ColorTicks);
+        setTextSize(g, 12 * d);
+        return;
+    }
+    Plot_Data(g);
+    drawVerticalAxis(g, t, d);
+    if (Axis_Visible) {
+        setFore(g, ColorTicks);
+        drawLine(g, x_bottom, YS(0), x_top, YS(0));
+    }
+    drawHorizontalAxis(g, t);
+
+    setFore(g, ColorTicks);
+    setTextSize(g, 12 * d);
+}
+
+void SectionCanvas::drawVerticalAxis(QPainter& g, std::int32_t t, double d)
+{
+    setFore(g, ColorTicks);
+    const double s = std::pow(10.0, Power);
+    const double deviceHeight = g.device() ? g.device()->height() : 1e6;
+    // Data at the top and bottom of the device's reach, to start the walk there.
+    const double visA = YData(Int32(-deviceHeight)), visB = YData(Int32(2 * deviceHeight));
+    const double visLo = std::min(visA, visB), visHi = std::max(visA, visB);
+
+    walkTicks(y_Min, s, visLo, visHi, sk, 3 * deviceHeight, [&](double k) {
+        const std::int32_t py = YS(k * s);
+        if (py < y_top || py > y_bottom)
+            return false;
+        drawLine(g, double(x_bottom) - t, py, x_bottom, py);
+        return true;
+    });
+
+    if (!ShowAxisLabels)
+        return;
+    const QFontMetricsF fm(g.font());
+    const double halfAscent = fm.ascent() / 2;
+    const bool plain = std::abs(Power) <= 2;
+    double wmax = 0;
+    walkTicks(y_Min, s, visLo, visHi, sk, 3 * deviceHeight, [&](double k) {
+        const std::int32_t py = Int32(YS(k * s) + halfAscent);
+        if (!(y_top <= py && py <= y_bottom + halfAscent))
+            return false;
+        const QString label = tickLabel(k, s, plain);
+        const double w = Int32(fm.horizontalAdvance(label));
+        drawCentred(g, Int32((double(x_bottom) - t) - w / 2), py, label);
+        wmax = std::max(w, wmax);
+        return true;
+    });
+
+    QString title = Y_Label;
+    if (!plain)
+        title += kPowerSuffix + QString::number(Power);
+    drawCentred(g, Int32(x_bottom - wmax - t - 3 * d), Int32((double(y_bottom) + y_top) / 2), title, 270);
+}
+
+void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
+{
+    setFore(g, ColorTicks);
+    {
+        // Ticks along the bottom are 1 pixel wide at any resolution.
+        QPen pen = g.pen();
+        pen.setWidth(1);
+        g.setPen(pen);
+    }
+    const double sx = std::pow(10.0, PowerX);
+    const double deviceWidth = g.device() ? g.device()->width() : 1e6;
+    const double visA = XData(Int32(-deviceWidth)), visB = XData(Int32(2 * deviceWidth));
+    const double visLo = std::min(visA, visB), visHi = std::max(visA, visB);
+
+    walkTicks(x_Min, sx, visLo, visHi, sk_x, 3 * deviceWidth, [&](double k) {
+        const std::int32_t px = XS(k * sx);
+        if (px < x_bottom || px > x_top)
+            return false;
+        drawLine(g, px, double(y_bottom) + t, px, y_bottom);
+        return true;
+    });
+
+    if (!ShowAxisLabels)
+        return;
+    const QFontMetricsF fm(g.font());
+    const bool plain = std::abs(PowerX) <= 3;
+    walkTicks(x_Min, sx, visLo, visHi, sk_x, 3 * deviceWidth, [&](double k) {
+        const std::int32_t px = XS(k * sx);
+        // A tick on the right edge gets no label.
+        if (!(x_bottom <= px && px < x_top))
+            return false;
+        drawCentred(g, px, double(y_bottom) + t + fm.ascent(), tickLabel(k, sx, plain));
+        return true;
+    });
+
+    QString title = X_Label;
+    if (!plain)
+        title += kPowerSuffix + QString::number(PowerX);
+    drawCentred(g, Int32((double(x_top) + x_bottom) / 2), double(y_bottom) + 2 * fm.height() + t, title);
+}
+
+void SectionCanvas::Plot_Data(QPainter& g)
+{
+    const std::size_t n = pointCount();
+    if (n < 1)
+        return;
+    const auto inside = [this](std::int32_t x, std::int32_t y) {
+        return x_bottom <= x && x <= x_top && y_top <= y && y <= y_bottom;
+    };
+
+    if (Lines) {
+        std::size_t i = 1;
+        while (i <= n && pt_vis[i] == 0)
+            ++i;
+        if (i > n)
+            return;
+        setFore(g, ColorLine);
+        std::int32_t prevX = XS(xd_Data[i]), prevY = YS(yd_Data[i]);
+        for (std::size_t j = i + 1; j <= n; ++j) {
+            if (pt_vis[j] == 0)
+                continue;
+            const std::int32_t x = XS(xd_Data[j]), y = YS(yd_Data[j]);
+            if (inside(x, y) && inside(prevX, prevY))
+                g.drawLine(x, y, prevX, prevY);
+            prevX = x;
+            prevY = y;
+        }
+    }
+
+    setFore(g, Qt::black);
+    if (!(Point && Fill))
+        return;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
+        if (!inside(x, y) || pt_vis[i] == 0)
+            continue;
+        if (pt_vis[i] == 1)
+            setFore(g, ColorVis);
+        else if (pt_vis[i] == 2)
+            setFore(g, ColorSel);
+        if (yd_err[i] > 0)
+            Utilities::drawErrorBar(g, x, y, Int32(yd_err[i] * scale_y));
+        if (xd_err[i] > 0)
+            Utilities::drawErrorXBar(g, x, y, Int32(xd_err[i] * scale_x));
+        Utilities::drawSymbol(g, shape[i], symbolSize, true, x, y, ColorLine);
+    }
+}
+
+void SectionCanvas::drawWiggles(QPainter&)
+{
+    // Traces join the background together with their shape class.
+}

@@ -1,0 +1,257 @@
+#include "canvas/canvasstate.h"
+
+#include <climits>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+// Fixed text measures: ascent 8, height 11, 6 pixels a character.
+class FixedMeasure : public TextMeasure {
+public:
+    std::int32_t ascent() const override { return 8; }
+    std::int32_t textHeight() const override { return 11; }
+    double stringWidth(const std::string& text) const override { return 6.0 * text.size(); }
+    std::int32_t wrappedHeight(const std::string&, std::int32_t) const override { return 11; }
+};
+
+class Canvas : public CanvasState {
+public:
+    void setDpi(std::int32_t v) { dpi = v; }
+};
+
+void setPoints(CanvasState& c, std::vector<double> xs, std::vector<double> ys, std::vector<std::int32_t> vis)
+{
+    c.xd_Data = {0};
+    c.yd_Data = {0};
+    c.pt_vis = {0};
+    c.xd_err.assign(xs.size() + 1, 0);
+    c.yd_err.assign(xs.size() + 1, 0);
+    c.shape.assign(xs.size() + 1, 0);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        c.xd_Data.push_back(xs[i]);
+        c.yd_Data.push_back(ys[i]);
+        c.pt_vis.push_back(vis[i]);
+    }
+}
+
+// A laid-out canvas: rectangle (x0..x1, y0..y1) and ranges.
+Canvas laidOut(double xMin, double xMax, double yMin, double yMax, int x0 = 40, int x1 = 440, int y0 = 12,
+               int y1 = 291)
+{
+    Canvas c;
+    c.x_Min = xMin;
+    c.x_Max = xMax;
+    c.y_Min = yMin;
+    c.y_Max = yMax;
+    c.boundsSet = true;
+    c.x_bottom = x0;
+    c.x_top = x1;
+    c.y_top = y0;
+    c.y_bottom = y1;
+    c.set_Scales();
+    return c;
+}
+
+} // namespace
+
+TEST(CanvasState, FittingRanges)
+{
+    struct Case {
+        std::vector<double> xs;
+        std::vector<std::int32_t> vis;
+        double lo, hi;
+    } cases[] = {
+        {{5, 5}, {1, 1}, 4.5, 5.5},
+        {{-5, -5}, {1, 2}, -5.5, -4.5},
+        {{1, 3, 100}, {1, 1, 0}, 1, 3},  // a hidden point is not fitted
+        {{1, 2}, {0, 0}, 0, 1},
+        {{}, {}, 0, 1},
+        {{0, 0}, {1, 1}, 0, 0},          // all at 0 stays empty
+    };
+    for (const auto& c : cases) {
+        Canvas s;
+        setPoints(s, c.xs, c.xs, c.vis);
+        EXPECT_TRUE(s.plot_bounds());
+        EXPECT_TRUE(s.boundsSet);
+        EXPECT_DOUBLE_EQ(s.x_Min, c.lo);
+        EXPECT_DOUBLE_EQ(s.x_Max, c.hi);
+        EXPECT_DOUBLE_EQ(s.y_Min, c.lo);
+        EXPECT_DOUBLE_EQ(s.y_Max, c.hi);
+    }
+}
+
+TEST(CanvasState, FixedLimitsAreKeptButRepaired)
+{
+    Canvas s;
+    setPoints(s, {1, 2}, {1, 2}, {1, 1});
+    s.fixXlimits = true;
+    s.x_Min = 3;
+    s.x_Max = 1;  // reversed: replaced by 0 to 1
+    s.fixYlimits = true;
+    s.y_Min = 2;
+    s.y_Max = 2;  // equal: widened
+    s.plot_bounds();
+    EXPECT_DOUBLE_EQ(s.x_Min, 0);
+    EXPECT_DOUBLE_EQ(s.x_Max, 1);
+    EXPECT_DOUBLE_EQ(s.y_Min, 1.8);
+    EXPECT_DOUBLE_EQ(s.y_Max, 2.2);
+}
+
+TEST(CanvasState, DecadeSteps)
+{
+    // Scales of 200, 1000, 0.05 and 50 pixels per unit at 72 dpi.
+    struct Case { double scale; std::int32_t power; double sk; } cases[] = {
+        {200, -1, 20}, {1000, -2, 10}, {0.05, 3, 50}, {50, 0, 50}, {93.6, 0, 93.6}, {9.36, 0, 9.36},
+    };
+    for (const auto& c : cases) {
+        // A rectangle 1000 pixels tall over a range of 1000 / scale.
+        Canvas s = laidOut(0, 1000 / c.scale, 0, 1000 / c.scale, 0, 1000, 0, 1000);
+        EXPECT_EQ(s.Power, c.power) << c.scale;
+        EXPECT_NEAR(s.sk, c.sk, 1e-9) << c.scale;
+        EXPECT_EQ(s.PowerX, c.power) << c.scale;
+        EXPECT_NEAR(s.sk_x, c.sk, 1e-9) << c.scale;
+    }
+}
+
+TEST(CanvasState, DegenerateScalesEndTheDecadeSearch)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // x range 0 to 0, a rectangle of no or negative width, infinite and NaN ranges.
+    struct Case { double xMin, xMax; int x0, x1; } cases[] = {
+        {0, 0, 40, 440}, {0, 1, 40, 40}, {0, 1, 60, 40}, {-inf, inf, 40, 440}, {0, nan, 40, 440},
+        {0, 1e-320, 40, 440}, {0, 1e308, 40, 440},
+    };
+    for (const auto& c : cases) {
+        Canvas s = laidOut(c.xMin, c.xMax, 0, 1, c.x0, c.x1);
+        EXPECT_LE(std::abs(s.PowerX), 400) << c.xMin << " " << c.xMax;
+    }
+    // An empty y range: neutral scale, reported.
+    Canvas s = laidOut(0, 1, 0, 0);
+    EXPECT_TRUE(s.set_Scales());
+    EXPECT_DOUBLE_EQ(s.scale_y, 1);
+    EXPECT_EQ(s.Power, 0);
+    // A collapsed rectangle leaves the scales unusable.
+    Canvas flat = laidOut(0, 1, 0, 1, 40, 40, 12, 12);
+    EXPECT_FALSE(flat.scalesUsable());
+}
+
+TEST(CanvasState, PlotRectangleLayout)
+{
+    const FixedMeasure m;
+    // 460 by 326 control at 72 dpi without labels.
+    Canvas c;
+    c.x_Min = 0;
+    c.x_Max = 1;
+    c.y_Min = 0;
+    c.y_Max = 1;
+    c.boundsSet = true;
+    ScrollRegion r;
+    r.setOpenDefaults(460, 326, 30);
+    c.Resize_Canvas(r, 460, 326, m);
+    EXPECT_EQ(c.x_bottom, 0);
+    EXPECT_EQ(c.x_top, 450);
+    EXPECT_EQ(c.y_bottom, 291);
+    EXPECT_EQ(c.y_top, 8 + 5);
+
+    // Labels widen the left margin by 6 points plus m and narrow the right by m
+    // (m = width of "-0.00" + its height = 30 + 11); the vertical margins stay.
+    c.ShowAxisLabels = true;
+    c.Resize_Canvas(r, 460, 326, m);
+    EXPECT_EQ(c.x_bottom, 6 + 41);
+    EXPECT_EQ(c.x_top, 450 - 41);
+    EXPECT_EQ(c.y_bottom, 291);
+    EXPECT_EQ(c.y_top, 13);
+
+    // A zoomed region: the margins follow the region, the top one grows with it.
+    r.scLeft = -100;
+    r.scTop = -326;
+    r.scWidth = 920;
+    r.scHeight = 652;
+    c.ShowAxisLabels = false;
+    c.Resize_Canvas(r, 460, 326, m);
+    EXPECT_EQ(c.x_bottom, -100);
+    EXPECT_EQ(c.x_top, -100 + 910);
+    EXPECT_EQ(c.y_bottom, -326 + 652 - 35);
+    EXPECT_EQ(c.y_top, -326 + 26);
+
+    // At 300 dpi the side and bottom margins scale.
+    c.setDpi(300);
+    r.setOpenDefaults(460, 326, 30);
+    c.Resize_Canvas(r, 460, 326, m);
+    EXPECT_EQ(c.x_top, 418);     // 460 - 41.67, cut to a whole pixel
+    EXPECT_EQ(c.y_bottom, 180);  // 326 - 145.83
+
+    // A region smaller than the control grows to it; a control of no height
+    // does not divide by zero.
+    ScrollRegion tiny;
+    tiny.setOpenDefaults(10, 10, 30);
+    c.setDpi(72);
+    c.Resize_Canvas(tiny, 64, 0, m);
+    EXPECT_EQ(tiny.scWidth, 64);
+    EXPECT_FALSE(c.scalesUsable());
+}
+
+TEST(CanvasState, TransformsInBothDirections)
+{
+    for (bool rx : {false, true}) {
+        for (bool ry : {false, true}) {
+            Canvas c = laidOut(-2, 8, 0.5, 3, 40, 440, 12, 291);
+            c.reverse_x = rx;
+            c.reverse_y = ry;
+            // Edges.
+            EXPECT_EQ(c.XS(rx ? c.x_Max : c.x_Min), 40);
+            EXPECT_EQ(c.XS(rx ? c.x_Min : c.x_Max), 440);
+            EXPECT_EQ(c.YS(c.y_Min), ry ? 12 : 291);
+            EXPECT_EQ(c.YS(c.y_Max), ry ? 291 : 12);
+            EXPECT_DOUBLE_EQ(c.XData(rx ? 440 : 40), c.x_Min);
+            EXPECT_DOUBLE_EQ(c.YData(ry ? 12 : 291), c.y_Min);
+            EXPECT_DOUBLE_EQ(c.XSreal(c.x_Min), rx ? 440 : 40);
+            EXPECT_DOUBLE_EQ(c.YSreal(c.y_Max), ry ? 291 : 12);
+            // Round trips for every pixel, inside and outside the rectangle.
+            for (int p = -300; p <= 800; ++p) {
+                ASSERT_EQ(c.XS(c.XData(p)), p) << rx << ry;
+                ASSERT_EQ(c.YS(c.YData(p)), p) << rx << ry;
+            }
+            // Extrapolation is linear, nothing is clamped.
+            if (!rx) {
+                EXPECT_DOUBLE_EQ(c.XSreal(c.x_Max + (c.x_Max - c.x_Min)), 840);
+            }
+        }
+    }
+}
+
+TEST(CanvasState, ScrollingShiftsTheRectangleOnly)
+{
+    Canvas c = laidOut(0, 10, 0, 10);
+    const double before = c.XData(100);
+    const double scale = c.scale_x;
+    c.Event_Scrolled(-30, 0);
+    EXPECT_EQ(c.x_bottom, 10);
+    EXPECT_EQ(c.x_top, 410);
+    EXPECT_DOUBLE_EQ(c.scale_x, scale);
+    EXPECT_DOUBLE_EQ(c.XData(70), before);
+}
+
+TEST(CanvasState, ConversionsSaturate)
+{
+    Canvas c = laidOut(0, 1, 0, 1);
+    EXPECT_EQ(c.XS(1e300), INT32_MAX);
+    EXPECT_EQ(c.XS(-1e300), INT32_MIN);
+    EXPECT_EQ(c.YS(1e300), INT32_MIN);
+    EXPECT_EQ(c.XS(std::numeric_limits<double>::quiet_NaN()), 0);
+    // A rectangle from the lowest to the highest pixel.
+    Canvas wide = laidOut(0, 1, 0, 1, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX);
+    EXPECT_TRUE(wide.scalesUsable());
+    EXPECT_EQ(wide.XS(1), INT32_MAX);
+    EXPECT_DOUBLE_EQ(wide.XData(INT32_MAX), 1);
+    wide.Event_Scrolled(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(wide.x_top, INT32_MAX);
+    EXPECT_EQ(wide.y_top, INT32_MIN);
+    // A zero-width rectangle: infinite data, NaN on the reference edge.
+    Canvas flat = laidOut(0, 1, 0, 1, 40, 40);
+    EXPECT_TRUE(std::isinf(flat.XData(41)));
+    EXPECT_TRUE(std::isnan(flat.XData(40)));
+}
