@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "shell/numbers.h"
 #include "shell/plotsymbols.h"
+#include "shell/utilities.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -18,13 +19,18 @@ namespace {
 // Appended to an axis title when its ticks carry bare multipliers.
 const QString kPowerSuffix = QString::fromUtf16(u"\u201A\u2022 10^");
 
+// The program's chosen fonts, or the platform's own before they are chosen.
 QString monoFamily()
 {
+    if (!Utilities::fontmono.empty())
+        return QString::fromStdString(Utilities::fontmono);
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
 QString sansFamily()
 {
+    if (!Utilities::fontsans.empty())
+        return QString::fromStdString(Utilities::fontsans);
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 

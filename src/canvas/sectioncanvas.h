@@ -12,13 +12,13 @@
 // recomposes a rectangle of mBuffer and copies it to the screen.
 
 #include "canvas/canvasstate.h"
+#include "canvas/linething.h"
 #include "canvas/scrollablecanvas.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -50,7 +50,7 @@ public:
     std::function<void(QPainter& g)> Paint;  // draws more onto a fresh background
     std::function<void()> Resize;
     std::function<void(const std::shared_ptr<LineThing>& line)> linesChanged;
-    std::function<void(const QVariantMap& readout)> MyMessage;
+    std::function<void(const LineReadout& readout)> MyMessage;
 
     // Handlers of the base's events.
     void Event_Open();
