@@ -1,0 +1,855 @@
+#include "model/modeltable.h"
+
+#include "model/layercelldelegate.h"
+#include "model/modeltabledeps.h"
+#include "platform/prompts.h"
+#include "shell/numbers.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cmath>
+
+namespace {
+
+QPointer<ModelTable> g_shared;
+
+constexpr int designWidth = 473;
+constexpr int designHeight = 365;
+constexpr int minWidth = 400;
+constexpr int minHeight = 360;
+constexpr int maxGeophones = 100000;
+
+const QString notCalculated = QStringLiteral("Model not yet calculated");
+const QString calculated = QStringLiteral("Model shown produced times and curves");
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string std8(const QString& s)
+{
+    return s.toStdString();
+}
+
+QString StrQ(double v)
+{
+    return qs(Str(v));
+}
+
+double ValQ(const QString& s)
+{
+    return Val(std8(s));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+ModelTable* ModelTable::instance()
+{
+    if (!g_shared) {
+        auto* w = new ModelTable;
+        w->show();
+    }
+    return g_shared;
+}
+
+ModelTable* ModelTable::existing()
+{
+    return g_shared;
+}
+
+ModelTable::ModelTable()
+{
+    if (!g_shared)
+        g_shared = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ModelTable"));
+    setWindowTitle(QStringLiteral("Model Table[*]"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(false);
+    setFont(f);
+    mDesignSize = QSize(designWidth, designHeight);
+    CreateControls();
+    setMinimumSize(minWidth, minHeight);
+    setMaximumSize(32000, 32000);
+    resize(designWidth, designHeight);
+    Event_Open();
+}
+
+ModelTable::~ModelTable() = default;
+
+void ModelTable::place(QWidget* control, int left, int top, int width, int height, bool anchorLeft,
+                       bool anchorTop, bool anchorRight, bool anchorBottom)
+{
+    // Widen (never shrink) a control whose caption would be clipped in this
+    // font; buttons and check boxes may also need more height than designed.
+    QSize hint = control->sizeHint();
+    if (qobject_cast<QPushButton*>(control) || qobject_cast<QCheckBox*>(control)) {
+        width = std::max(width, hint.width());
+        height = std::max(height, hint.height());
+    } else if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap()) {
+        width = std::max(width, hint.width());
+    }
+    QRect r(left, top, width, height);
+    control->setGeometry(r);
+    mPlaced.push_back({control, r, anchorLeft, anchorTop, anchorRight, anchorBottom});
+}
+
+void ModelTable::CreateControls()
+{
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextInteractionFlags(Qt::NoTextInteraction);
+        return l;
+    };
+    auto field = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignLeft);
+        return e;
+    };
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = newProgramButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::ClickFocus);
+        return b;
+    };
+    auto check = [this](const char* name, const QString& text) {
+        auto* c = new QCheckBox(text, this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFocusPolicy(Qt::ClickFocus);
+        return c;
+    };
+
+    StaticText1 = label("StaticText1", QStringLiteral("Number of geophones:"));
+    place(StaticText1, 20, 14, 159, 20, true, true, false, false);
+    EditNumGeophones = field("EditNumGeophones");
+    place(EditNumGeophones, 167, 13, 80, 22, true, true, false, false);
+    StaticText2 = label("StaticText2", QStringLiteral("Shot offset (m):"));
+    place(StaticText2, 20, 38, 100, 20, true, true, false, false);
+    EditShotOffset = field("EditShotOffset");
+    place(EditShotOffset, 167, 37, 80, 22, true, true, false, false);
+    StaticText3 = label("StaticText3", QStringLiteral("Geophone spacing (m):"));
+    place(StaticText3, 20, 63, 159, 20, true, true, false, false);
+    EditGeophoneSpace = field("EditGeophoneSpace");
+    place(EditGeophoneSpace, 167, 62, 80, 22, true, true, false, false);
+
+    ListBox1 = new QTableWidget(0, 3, this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setHorizontalHeaderLabels(
+        {QStringLiteral("Layer"), QStringLiteral("Thickness (m)"), QStringLiteral("Velocity (m/s)")});
+    ListBox1->verticalHeader()->hide();
+    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ListBox1->horizontalHeader()->setSectionsClickable(false);
+    ListBox1->horizontalHeader()->setHighlightSections(false);
+    ListBox1->setShowGrid(false);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setDragEnabled(false);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setTabKeyNavigation(false);
+    ListBox1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    ListBox1->setToolTip(
+        QStringLiteral("Change layer thickness and wavespeed; add or delete layers with buttons."));
+    mDelegate = new LayerCellDelegate(this);
+    ListBox1->setItemDelegate(mDelegate);
+    place(ListBox1, 9, 95, 449, 134, true, true, true, true);
+
+    AddLayerButton = button("AddLayerButton", QStringLiteral("Add Layer"));
+    place(AddLayerButton, 20, 241, 107, 20, true, false, false, true);
+    DeleteLayerButton = button("DeleteLayerButton", QStringLiteral("Delete Layer"));
+    place(DeleteLayerButton, 177, 241, 137, 20, true, false, false, true);
+    DeleteLayerButton->setEnabled(false);
+    CalcButton = button("CalcButton", QStringLiteral("Update Times and Plots"));
+    place(CalcButton, 20, 273, 164, 20, false, false, false, true);
+    FromPlotButton = button("FromPlotButton", QStringLiteral("Model from Picks"));
+    place(FromPlotButton, 202, 273, 118, 20, false, false, false, true);
+    FromPlotButton->setEnabled(false);
+
+    StatusText = label("StatusText", QStringLiteral("Status"));
+    StatusText->setWordWrap(true);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(StatusText, 259, 13, 199, 70, true, true, true, false);
+
+    AirwaveCB = check("AirwaveCB", QStringLiteral("Air Wave"));
+    place(AirwaveCB, 20, 305, 80, 20, false, false, false, true);
+    GroundRollCB = check("GroundRollCB", QStringLiteral("Ground Roll"));
+    place(GroundRollCB, 20, 330, 107, 20, false, false, false, true);
+    DirectWaveCB = check("DirectWaveCB", QStringLiteral("Direct Wave"));
+    place(DirectWaveCB, 167, 305, 104, 20, false, false, false, true);
+    FirstRefractCB = check("FirstRefractCB", QStringLiteral("First Refraction"));
+    place(FirstRefractCB, 167, 330, 110, 20, false, false, false, true);
+    ReflectionCB = check("ReflectionCB", QStringLiteral("Reflections"));
+    place(ReflectionCB, 318, 319, 95, 20, false, false, false, true);
+
+    setTabOrder(EditNumGeophones, EditShotOffset);
+    setTabOrder(EditShotOffset, EditGeophoneSpace);
+    setTabOrder(EditGeophoneSpace, ListBox1);
+
+    connect(EditNumGeophones, &QLineEdit::textChanged, this, [this] { EditNumGeophones_TextChange(); });
+    connect(EditShotOffset, &QLineEdit::textChanged, this, [this] { EditShotOffset_TextChange(); });
+    connect(EditGeophoneSpace, &QLineEdit::textChanged, this, [this] { EditGeophoneSpace_TextChange(); });
+    connect(EditNumGeophones, &QLineEdit::editingFinished, this, [this] { EditNumGeophones_LostFocus(); });
+    connect(EditShotOffset, &QLineEdit::editingFinished, this, [this] { EditShotOffset_LostFocus(); });
+    connect(EditGeophoneSpace, &QLineEdit::editingFinished, this, [this] { EditGeophoneSpace_LostFocus(); });
+    connect(AddLayerButton, &QPushButton::clicked, this, [this] { AddLayerButton_Action(); });
+    connect(DeleteLayerButton, &QPushButton::clicked, this, [this] { DeleteLayerButton_Action(); });
+    connect(CalcButton, &QPushButton::clicked, this, [this] { CalcButton_Action(); });
+    connect(AirwaveCB, &QCheckBox::clicked, this, [this] { AirwaveCB_Action(); });
+    connect(GroundRollCB, &QCheckBox::clicked, this, [this] { GroundRollCB_Action(); });
+    connect(DirectWaveCB, &QCheckBox::clicked, this, [this] { DirectWaveCB_Action(); });
+    connect(FirstRefractCB, &QCheckBox::clicked, this, [this] { FirstRefractCB_Action(); });
+    connect(ReflectionCB, &QCheckBox::clicked, this, [this] { ReflectionCB_Action(); });
+
+    ListBox1_Open();
+}
+
+void ModelTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int dw = width() - mDesignSize.width();
+    const int dh = height() - mDesignSize.height();
+    for (const Placed& p : mPlaced) {
+        QRect r = p.rect;
+        if (p.right && p.left)
+            r.setWidth(p.rect.width() + dw);
+        else if (p.right)
+            r.moveLeft(p.rect.left() + dw);
+        if (p.bottom && p.top)
+            r.setHeight(p.rect.height() + dh);
+        else if (p.bottom)
+            r.moveTop(p.rect.top() + dh);
+        p.control->setGeometry(r);
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void ModelTable::Event_Open()
+{
+    Utilities::significantDigits = 3;
+    distanceUnit = 1;
+    checkMenuItem(QStringLiteral("Unitsmetersm"), true);
+    timeUnit = 0.001;
+    checkMenuItem(QStringLiteral("Unitsmillisecondsms"), true);
+    speedUnit = 1;
+    checkMenuItem(QStringLiteral("Unitsms"), true);
+
+    layer pseudo;
+    pseudo.thickness = 0;
+    pseudo.dip = 0;
+    pseudo.velocity = 0.001;
+    layers.assign(1, pseudo);
+
+    shotOffset = 10;
+    spacing = 10;
+    numGeophone = 10;
+    phones.assign(11, geophone{});
+    PlotWinLimits = {};
+    sectionWinLimits = {};
+    dataWinLimits = {};
+
+    readPreferences();
+
+    addLayer();
+    for (int i = 1; i <= numGeophone; ++i)
+        phones[i].x = shotOffset + static_cast<double>(i - 1) * spacing;
+
+    if (distanceUnit != 1) {
+        distanceUnit = 1;
+        changeTokm();
+    }
+    // Any saved time factor that does not select seconds means milliseconds:
+    // a stray factor such as 0.05 would show every time in odd units.
+    if (timeUnit > 0.1) {
+        timeUnit = 0.001;
+        ChangeToSecond();
+    } else {
+        timeUnit = 0.001;
+    }
+    if (speedUnit != 1) {
+        speedUnit = 1;
+        Changetokps();
+    }
+
+    EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
+    EditNumGeophones->setText(qs(IntStr(numGeophone)));
+    EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
+
+    calculateTimes();
+    changed = false;
+    setModifiedMark(false);
+}
+
+void ModelTable::Event_Activate()
+{
+    if (myDataWindow) {
+        if (FitWindowLink* fit = myDataWindow->fitWindow(); fit && fit->fittedLineCount() > 0)
+            FromPlotButton->setEnabled(true);
+    }
+}
+
+void ModelTable::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void ModelTable::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(false))
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool ModelTable::otherWindowsOpen() const
+{
+    return programWindowsOpenBesides(this);
+}
+
+bool ModelTable::Event_CancelClose(bool appQuitting)
+{
+    const bool others = otherWindowsOpen();
+    if (!appQuitting && others) {
+        hide();
+        return true;
+    }
+    if (changed) {
+        Prompts::SaveAnswer answer = prompts().savePrompt(
+            QStringLiteral("Do you want to save changes to the model before closing?"),
+            QStringLiteral("If you don't save, your changes will be lost. "));
+        if (answer == Prompts::Cancel)
+            return true;
+        if (answer == Prompts::Save) {
+            const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
+                                                    modelFileFilter());
+            // A cancelled file dialog is a change of mind: keep the window
+            // and its edits, and stop a quit in progress.
+            if (path.isEmpty())
+                return true;
+            if (!SaveModel(path))
+                return true;
+            // Saved: the model is now unchanged, so go on as without edits.
+        } else {
+            if (myPlotWindow)
+                myPlotWindow->window()->close();
+            if (myDataWindow)
+                myDataWindow->window()->close();
+        }
+    }
+    if (!others && !appQuitting) {
+        changed = false;
+        quitApplication();
+        return false;
+    }
+    if (appQuitting)
+        savePreferences();
+    return false;
+}
+
+// ---------------------------------------------------------------- layers
+
+QTableWidgetItem* ModelTable::cell(int row, int column)
+{
+    QTableWidgetItem* it = ListBox1->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setFlags(column == 0 ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                                 : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        ListBox1->setItem(row, column, it);
+    }
+    return it;
+}
+
+QString ModelTable::cellText(int row, int column) const
+{
+    QTableWidgetItem* it = ListBox1->item(row, column);
+    return it ? it->text() : QString();
+}
+
+void ModelTable::setCell(int row, int column, const QString& text)
+{
+    cell(row, column)->setText(text);
+}
+
+void ModelTable::setCellEditable(int row, int column, bool editable)
+{
+    QTableWidgetItem* it = cell(row, column);
+    Qt::ItemFlags f = it->flags();
+    it->setFlags(editable ? (f | Qt::ItemIsEditable) : (f & ~Qt::ItemIsEditable));
+}
+
+void ModelTable::ListBox1_Open()
+{
+    // Cell kinds are per item: column 0 is plain, the others editable (see cell()).
+    ListBox1->setSortingEnabled(false);
+}
+
+bool ModelTable::addLayer()
+{
+    const int c = ListBox1->rowCount();
+    const int u = static_cast<int>(layers.size()) - 1;
+    if (c == 0) {
+        ListBox1->insertRow(0);
+        setCell(0, 0, qs(IntStr(1)));
+        setCell(0, 2, qs(Utilities::formattedString(8000 / speedUnit)));
+    } else {
+        ListBox1->insertRow(c);
+        setCell(c, 0, StrQ(ValQ(cellText(c - 1, 0)) + 1));
+        setCellEditable(c - 1, 1, true);
+        setCell(c - 1, 1, StrQ(10));
+        setCell(c, 2, cellText(c - 1, 2));
+        setCell(c - 1, 2,
+                qs(Utilities::formattedString(((layers[u].velocity + layers[u - 1].velocity) / 2) / speedUnit)));
+    }
+    setCellEditable(c, 1, false);
+    setCell(c, 1, QStringLiteral("infinite"));
+    DeleteLayerButton->setEnabled(true);
+
+    layer L;
+    if (u < 1) {
+        L.velocity = 8000;
+    } else {
+        layers[u].thickness = 10 * distanceUnit;
+        L.velocity = layers[u].velocity;
+        layers[u].velocity = (L.velocity + layers[u - 1].velocity) / 2;
+        setLayerTimes(model, u);
+    }
+    L.thickness = halfSpaceThickness;
+    L.dip = 0;
+    layers.push_back(L);
+    setLayerTimes(model, static_cast<int>(layers.size()) - 1);
+    if (myPlotWindow)
+        myPlotWindow->window()->update();
+    return true;
+}
+
+void ModelTable::AddLayerButton_Action()
+{
+    addLayer();
+    CalcButton->setEnabled(true);
+    StatusText->setText(notCalculated);
+}
+
+void ModelTable::DeleteLayerButton_Action()
+{
+    int r = ListBox1->currentRow();
+    if (!ListBox1->selectionModel()->isRowSelected(r, QModelIndex()))
+        r = -1;
+    if (r < 0)
+        r = ListBox1->rowCount() - 1;
+    if (r == 0 && ListBox1->rowCount() < 2) {
+        showNotice(this, QStringLiteral("Cannot delete single layer"));
+        return;
+    }
+    ListBox1->removeRow(r);
+    layers.erase(layers.begin() + r + 1);
+    for (int i = r; i < ListBox1->rowCount(); ++i)
+        setCell(i, 0, StrQ(ValQ(cellText(i, 0)) - 1));
+    if (r == ListBox1->rowCount()) {
+        setCell(r - 1, 1, QStringLiteral("infinite"));
+        setCellEditable(r - 1, 1, false);
+    }
+    if (ListBox1->rowCount() == 1)
+        DeleteLayerButton->setEnabled(false);
+    CalcButton->setEnabled(true);
+    StatusText->setText(notCalculated);
+}
+
+void ModelTable::ListBox1_CellAction(int row, int column)
+{
+    if (row < 0 || row + 1 >= static_cast<int>(layers.size()) || (column != 1 && column != 2))
+        return;
+    layer& L = layers[row + 1];
+    const double unit = column == 1 ? distanceUnit : speedUnit;
+    double& stored = column == 1 ? L.thickness : L.velocity;
+    const double v = ValQ(cellText(row, column)) * unit;
+    if (v == stored)
+        return;
+    // A layer needs a finite thickness and a finite, positive speed: a zero
+    // speed would divide every travel time by zero.
+    const bool refused = !std::isfinite(v) || v < 0 || (column == 2 && v == 0);
+    if (refused) {
+        prompts().beep();
+        setCell(row, column, qs(Format(stored / unit, "######.###")));
+        return;
+    }
+    stored = v;
+    changed = true;
+    setModifiedMark(true);
+    if (!CalcButton->isEnabled()) {
+        CalcButton->setEnabled(true);
+        StatusText->setText(notCalculated);
+    }
+}
+
+bool ModelTable::ListBox1_CellKeyDown(int row, int column, bool shift)
+{
+    const int c = ListBox1->rowCount();
+    const int k = 3;
+    int r = row;
+    int col = column;
+    if (!shift) {
+        if (row == c - 1) {
+            r = 0;
+            col = 1;
+        } else if (column < k - 1) {
+            col = column + 1;
+        } else if (row < c - 2) {
+            r = row + 1;
+            col = 1;
+        } else {
+            r = row + 1;
+            col = 2;
+        }
+    } else {
+        if (row == 0 && column == 1) {
+            r = c - 1;
+            col = 2;
+        } else if (row == c - 1 || column < 2) {
+            r = row - 1;
+            col = k - 1;
+        } else {
+            col = column - 1;
+        }
+    }
+    // With a single row the walk would reach the plain half-space thickness
+    // or a row above the first: stay in the cell being edited instead.
+    QTableWidgetItem* target = (r >= 0 && r < c) ? ListBox1->item(r, col) : nullptr;
+    if (!target || !(target->flags() & Qt::ItemIsEditable)) {
+        r = row;
+        col = column;
+    }
+    editCell(r, col);
+    return true;
+}
+
+void ModelTable::editCell(int row, int column)
+{
+    QTableWidgetItem* it = ListBox1->item(row, column);
+    if (!it)
+        return;
+    ListBox1->setCurrentCell(row, column);
+    ListBox1->editItem(it);
+    mDelegate->selectAllInEditor();
+}
+
+void ModelTable::updateLayers()
+{
+    const int n = static_cast<int>(layers.size()) - 1;
+    for (int i = 1; i <= n - 1; ++i) {
+        setCell(i - 1, 1, StrQ(layers[i].thickness / distanceUnit));
+        setCell(i - 1, 2, StrQ(layers[i].velocity / speedUnit));
+    }
+    while (ListBox1->rowCount() > n)
+        ListBox1->removeRow(ListBox1->rowCount() - 1);
+    if (n >= 1) {
+        setCell(n - 1, 1, QStringLiteral("INF"));
+        setCell(n - 1, 2, StrQ(layers[n].velocity / speedUnit));
+    }
+}
+
+// ---------------------------------------------------------------- spread
+
+void ModelTable::EditNumGeophones_TextChange()
+{
+    if (loading)
+        return;
+    const double v = ValQ(EditNumGeophones->text());
+    // Only a whole count from 1 up to the program's limit makes a spread; a
+    // fraction or a huge count is refused like a zero.
+    if (v >= 1 && v <= maxGeophones && v == std::floor(v)) {
+        numGeophone = Int32(v);
+        phones.resize(static_cast<std::size_t>(numGeophone) + 1);
+        updatePhones();
+        CalcButton->setEnabled(true);
+        StatusText->setText(notCalculated);
+    } else {
+        prompts().beep();
+        EditNumGeophones->setText(qs(IntStr(numGeophone)));
+    }
+}
+
+void ModelTable::EditShotOffset_TextChange()
+{
+    if (loading)
+        return;
+    shotOffset = ValQ(EditShotOffset->text()) * distanceUnit;
+    updatePhones();
+    CalcButton->setEnabled(true);
+    StatusText->setText(notCalculated);
+}
+
+void ModelTable::EditGeophoneSpace_TextChange()
+{
+    if (loading)
+        return;
+    const double v = ValQ(EditGeophoneSpace->text());
+    if (v > 0) {
+        spacing = v * distanceUnit;
+        updatePhones();
+        CalcButton->setEnabled(true);
+        StatusText->setText(notCalculated);
+    }
+}
+
+void ModelTable::CalcButton_Action()
+{
+    calculateTimes();
+    if (myDataWindow)
+        myDataWindow->updateRMS();
+    CalcButton->setEnabled(false);
+}
+
+void ModelTable::AirwaveCB_Action()
+{
+    CalcButton->setEnabled(true);
+}
+
+void ModelTable::GroundRollCB_Action()
+{
+    CalcButton->setEnabled(true);
+}
+
+void ModelTable::DirectWaveCB_Action()
+{
+    CalcButton->setEnabled(true);
+}
+
+void ModelTable::FirstRefractCB_Action()
+{
+    CalcButton->setEnabled(true);
+}
+
+void ModelTable::ReflectionCB_Action()
+{
+    CalcButton->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- computation
+
+void ModelTable::calculateTimes()
+{
+    CalcButton->setFocus();
+    ::calculateTimes(model);
+    updateTimes();
+    if (myPlotWindow) {
+        myPlotWindow->resetLines();
+        myPlotWindow->window()->update();
+    }
+    if (myDataWindow)
+        myDataWindow->start(*this);
+    StatusText->setText(calculated);
+    changed = true;
+    setModifiedMark(true);
+}
+
+void ModelTable::updateTimes()
+{
+    if (myDataWindow)
+        myDataWindow->updateWavesShown();
+    if (myPlotWindow)
+        myPlotWindow->loadModelData(*this);
+    if (mySectionWindow)
+        mySectionWindow->loadModelData(*this);
+}
+
+void ModelTable::updatePhones()
+{
+    ::updatePhones(model);
+}
+
+// ---------------------------------------------------------------- units
+
+void ModelTable::distanceSwitch(double target, const QString& word)
+{
+    distanceUnit = target;
+    if (myDataWindow)
+        myDataWindow->distanceUnitChange();
+    ListBox1->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
+    const bool km = target == 1000;
+    if (km) {
+        checkMenuItem(QStringLiteral("Unitsmetersm"), false);
+        checkMenuItem(QStringLiteral("Unitskilometers"), true);
+    } else {
+        checkMenuItem(QStringLiteral("Unitsmetersm"), true);
+        checkMenuItem(QStringLiteral("Unitskilometers"), false);
+    }
+    updateLayers();
+    StaticText2->setText(QStringLiteral("Shot offset (%1)").arg(word));
+    EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
+    StaticText3->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
+    EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
+    updateTimes();
+    if (myPlotWindow && myDataWindow)
+        myPlotWindow->loadObservations(*myDataWindow);
+}
+
+bool ModelTable::changeTokm()
+{
+    if (distanceUnit != 1000)
+        distanceSwitch(1000, QStringLiteral("km"));
+    return true;
+}
+
+bool ModelTable::changeToMeters()
+{
+    if (distanceUnit != 1)
+        distanceSwitch(1, QStringLiteral("m"));
+    return true;
+}
+
+bool ModelTable::speedSwitch(double target)
+{
+    if (speedUnit == target)
+        return false;
+    const bool kps = target == 1000;
+    checkMenuItem(QStringLiteral("Unitskms"), kps);
+    checkMenuItem(QStringLiteral("Unitsms"), !kps);
+    ListBox1->horizontalHeaderItem(2)->setText(kps ? QStringLiteral("Velocity (km/s)")
+                                                   : QStringLiteral("Velocity (m/s)"));
+    speedUnit = target;
+    updateLayers();
+    if (mySectionWindow)
+        mySectionWindow->loadModelData(*this);
+    return true;
+}
+
+bool ModelTable::Changetokps()
+{
+    return speedSwitch(1000);
+}
+
+bool ModelTable::ChangeTomps()
+{
+    return speedSwitch(1);
+}
+
+void ModelTable::timeSwitch(double target)
+{
+    if (myDataWindow)
+        myDataWindow->timeUnitsChange(timeUnit, target);
+    timeUnit = target;
+    const bool seconds = target == 1;
+    checkMenuItem(QStringLiteral("Unitssecondss"), seconds);
+    checkMenuItem(QStringLiteral("Unitsmillisecondsms"), !seconds);
+    updateTimes();
+    if (myPlotWindow && myDataWindow)
+        myPlotWindow->loadObservations(*myDataWindow);
+}
+
+bool ModelTable::ChangeToMillisecond()
+{
+    if (timeUnit != 0.001)
+        timeSwitch(0.001);
+    return true;
+}
+
+bool ModelTable::ChangeToSecond()
+{
+    if (timeUnit != 1)
+        timeSwitch(1);
+    return true;
+}
+
+bool ModelTable::_Unitsmillisecondsms_Action()
+{
+    return ChangeToMillisecond();
+}
+
+bool ModelTable::_Unitssecondss_Action()
+{
+    return ChangeToSecond();
+}
+
+bool ModelTable::_Unitsmetersm_Action()
+{
+    return changeToMeters();
+}
+
+bool ModelTable::_Unitskilometers_Action()
+{
+    return changeTokm();
+}
+
+bool ModelTable::_Unitskms_Action()
+{
+    return Changetokps();
+}
+
+bool ModelTable::_Unitsms_Action()
+{
+    return ChangeTomps();
+}
+
+// ---------------------------------------------------------------- files
+
+bool ModelTable::SaveModel(const QString& path)
+{
+    if (!writeModelFile(model, path))
+        return false;
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    changed = false;
+    setModifiedMark(false);
+    return true;
+}
+
+void ModelTable::readPreferences()
+{
+    applyPreferencesFile(*this);
+}
+
+void ModelTable::savePreferences()
+{
+    writePreferencesFile(*this);
+}
+
+void ModelTable::setModifiedMark(bool on)
+{
+    markWindowModified(this, on);
+}
+
+// ---------------------------------------------------------------- other windows
+
+// The Data, Plot and Cross-section windows arrive with their own issues; until
+// then their openers have nothing to open.
+void ModelTable::OpenDataWindow() {}
+
+PlotWindowLink* ModelTable::OpenPlotWindow()
+{
+    return nullptr;
+}
+
+SectionWindowLink* ModelTable::OpenSectionWindow()
+{
+    return nullptr;
+}
+
+void ModelTable::checkClosedWindows()
+{
+    if (isVisible())
+        return;
+    const int count = programWindowCount();
+    if (count < 2)
+        quitApplication();
+    else if (count == 2 && helpWindowOpen())
+        close();
+}

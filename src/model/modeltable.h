@@ -1,0 +1,174 @@
+#pragma once
+// The main window: the layered earth model, the geophone spread and the
+// display units, with the layer list, the spread fields, the arrival check
+// boxes and "Update Times and Plots".  It owns the model and opens the Data,
+// Plot and Cross-section windows, which read and write its fields directly.
+
+#include "model/earthmodel.h"
+#include "model/windowlinks.h"
+#include "shell/utilities.h"
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class LayerCellDelegate;
+
+class ModelTable : public QWidget {
+    Q_OBJECT
+
+public:
+    // The one model window; created (and opened) on first use.
+    static ModelTable* instance();
+    // The shared window if it exists, else null; never creates one.
+    static ModelTable* existing();
+
+    ModelTable();
+    ~ModelTable() override;
+
+    // ---- the model and the spread (stored in m, s and m/s) ----
+    EarthModel model;
+    std::vector<layer>& layers = model.layers;
+    std::vector<geophone>& phones = model.phones;
+    int& numGeophone = model.numGeophone;
+    double& shotOffset = model.shotOffset;
+    double& spacing = model.spacing;
+
+    // Display units: metres per shown distance unit, seconds per shown time
+    // unit, metres per second per shown velocity unit.
+    double distanceUnit = 0.0;
+    double timeUnit = 0.0;
+    double speedUnit = 0.0;
+
+    bool changed = false;   // edits not yet saved to a model file
+    bool loading = false;   // a model file is being read: spread fields stay quiet
+
+    PlotWindowLink* myPlotWindow = nullptr;
+    DataWindowLink* myDataWindow = nullptr;
+    SectionWindowLink* mySectionWindow = nullptr;
+
+    // Where the Data, Plot and Cross-section windows reopen: items 1 to 4 are
+    // top, left, height, width; applied only when the height exceeds 100.
+    Utilities::WindowLimits PlotWinLimits{};
+    Utilities::WindowLimits dataWinLimits{};
+    Utilities::WindowLimits sectionWinLimits{};
+
+    // ---- controls ----
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditNumGeophones = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* EditShotOffset = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLineEdit* EditGeophoneSpace = nullptr;
+    QTableWidget* ListBox1 = nullptr;
+    QPushButton* AddLayerButton = nullptr;
+    QPushButton* DeleteLayerButton = nullptr;
+    QPushButton* CalcButton = nullptr;
+    QPushButton* FromPlotButton = nullptr;
+    QLabel* StatusText = nullptr;
+    QCheckBox* AirwaveCB = nullptr;
+    QCheckBox* GroundRollCB = nullptr;
+    QCheckBox* DirectWaveCB = nullptr;
+    QCheckBox* FirstRefractCB = nullptr;
+    QCheckBox* ReflectionCB = nullptr;
+
+    // ---- window events ----
+    void Event_Open();
+    void Event_Activate();
+    // True cancels the close (and a quit in progress).
+    bool Event_CancelClose(bool appQuitting);
+
+    // ---- layers ----
+    bool addLayer();
+    void updateLayers();
+
+    // ---- computation and hand-over ----
+    void calculateTimes();
+    void updateTimes();
+    void updatePhones();
+
+    // ---- display units ----
+    bool changeTokm();
+    bool changeToMeters();
+    bool Changetokps();
+    bool ChangeTomps();
+    bool ChangeToMillisecond();
+    bool ChangeToSecond();
+
+    bool _Unitsmillisecondsms_Action();
+    bool _Unitssecondss_Action();
+    bool _Unitsmetersm_Action();
+    bool _Unitskilometers_Action();
+    bool _Unitskms_Action();
+    bool _Unitsms_Action();
+
+    // Writes the model into the file at path; true when it was written.
+    bool SaveModel(const QString& path);
+
+    // ---- the other windows ----
+    void OpenDataWindow();
+    PlotWindowLink* OpenPlotWindow();
+    SectionWindowLink* OpenSectionWindow();
+    void checkClosedWindows();
+
+    // ---- control handlers ----
+    void EditNumGeophones_TextChange();
+    void EditShotOffset_TextChange();
+    void EditGeophoneSpace_TextChange();
+    void EditNumGeophones_LostFocus() {}
+    void EditShotOffset_LostFocus() {}
+    void EditGeophoneSpace_LostFocus() {}
+    void AddLayerButton_Action();
+    void DeleteLayerButton_Action();
+    void CalcButton_Action();
+    void AirwaveCB_Action();
+    void GroundRollCB_Action();
+    void DirectWaveCB_Action();
+    void FirstRefractCB_Action();
+    void ReflectionCB_Action();
+    void ListBox1_Open();
+    void ListBox1_CellAction(int row, int column);
+    // Tab and Shift-Tab while a cell is edited; true when the key was used.
+    bool ListBox1_CellKeyDown(int row, int column, bool shift);
+
+    // Text of a layer-list cell ("" when the cell does not exist).
+    QString cellText(int row, int column) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Placed {
+        QWidget* control;
+        QRect rect;   // design rectangle
+        bool left, top, right, bottom;
+    };
+
+    void CreateControls();
+    void place(QWidget* control, int left, int top, int width, int height, bool anchorLeft, bool anchorTop,
+               bool anchorRight, bool anchorBottom);
+    void readPreferences();
+    void savePreferences();
+    bool otherWindowsOpen() const;
+    void setModifiedMark(bool on);
+    void setCell(int row, int column, const QString& text);
+    void setCellEditable(int row, int column, bool editable);
+    QTableWidgetItem* cell(int row, int column);
+    void editCell(int row, int column);
+    void distanceSwitch(double target, const QString& word);
+    bool speedSwitch(double target);
+    void timeSwitch(double target);
+
+    std::vector<Placed> mPlaced;
+    QSize mDesignSize;
+    LayerCellDelegate* mDelegate = nullptr;
+    friend class LayerCellDelegate;
+};

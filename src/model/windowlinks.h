@@ -1,0 +1,46 @@
+#pragma once
+// What the model table asks of the windows it opens (Data, Plot, Fit and
+// Cross-section).  Those windows implement these small interfaces, so the
+// model table does not depend on their classes and their folders.
+
+class ModelTable;
+class QWidget;
+
+class FitWindowLink {
+public:
+    virtual ~FitWindowLink() = default;
+    // How many lines the fit canvas holds (its line list's upper bound).
+    virtual int fittedLineCount() const = 0;
+};
+
+class DataWindowLink {
+public:
+    virtual ~DataWindowLink() = default;
+    virtual QWidget* window() = 0;
+    // Binds the window to the model table and rebuilds its table; always true.
+    virtual bool start(ModelTable& model) = 0;
+    virtual void updateWavesShown() = 0;
+    virtual void updateRMS() = 0;
+    // Called after the model table's distanceUnit has its new value.
+    virtual void distanceUnitChange() = 0;
+    // Called before the model table's timeUnit changes.
+    virtual void timeUnitsChange(double oldUnit, double newUnit) = 0;
+    // The Fit window opened from this Data window, or null.
+    virtual FitWindowLink* fitWindow() const = 0;
+};
+
+class PlotWindowLink {
+public:
+    virtual ~PlotWindowLink() = default;
+    virtual QWidget* window() = 0;
+    virtual bool loadModelData(ModelTable& model) = 0;
+    virtual bool loadObservations(DataWindowLink& data) = 0;
+    virtual void resetLines() = 0;
+};
+
+class SectionWindowLink {
+public:
+    virtual ~SectionWindowLink() = default;
+    virtual QWidget* window() = 0;
+    virtual bool loadModelData(ModelTable& model) = 0;
+};
