@@ -49,6 +49,16 @@ double ValQ(const QString& s)
     return Val(std8(s));
 }
 
+// The value a shown text stands for.  A text that is exactly how `stored`
+// is shown keeps `stored`: the round trip through fifteen digits would
+// otherwise nudge a value each time the units are switched back and forth.
+double shownValue(const QString& text, double stored, double unit)
+{
+    if (text == StrQ(stored / unit))
+        return stored;
+    return ValQ(text) * unit;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- creation
@@ -481,7 +491,7 @@ void ModelTable::ListBox1_CellAction(int row, int column)
     layer& L = layers[row + 1];
     const double unit = column == 1 ? distanceUnit : speedUnit;
     double& stored = column == 1 ? L.thickness : L.velocity;
-    const double v = ValQ(cellText(row, column)) * unit;
+    const double v = shownValue(cellText(row, column), stored, unit);
     if (v == stored)
         return;
     // A layer needs a finite thickness and a finite, positive speed: a zero
@@ -592,7 +602,7 @@ void ModelTable::EditShotOffset_TextChange()
 {
     if (loading)
         return;
-    shotOffset = ValQ(EditShotOffset->text()) * distanceUnit;
+    shotOffset = shownValue(EditShotOffset->text(), shotOffset, distanceUnit);
     updatePhones();
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
@@ -604,7 +614,7 @@ void ModelTable::EditGeophoneSpace_TextChange()
         return;
     const double v = ValQ(EditGeophoneSpace->text());
     if (v > 0) {
-        spacing = v * distanceUnit;
+        spacing = shownValue(EditGeophoneSpace->text(), spacing, distanceUnit);
         updatePhones();
         CalcButton->setEnabled(true);
         StatusText->setText(notCalculated);

@@ -1,6 +1,8 @@
 #include "model/modeltable.h"
+#include "shell/numbers.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 class ModelTableTest : public ::testing::Test {
 protected:
@@ -25,19 +32,478 @@ protected:
         delete w.data();
         scripted().clear();
     }
+
+    // The open cell editor of the layer list, or null.
+    QLineEdit* editor() const
+    {
+        for (QLineEdit* e : w->ListBox1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // Opens a cell for editing as a double click would.
+    QLineEdit* openCell(int row, int column)
+    {
+        w->ListBox1->setCurrentCell(row, column);
+        w->ListBox1->editItem(w->ListBox1->item(row, column));
+        return editor();
+    }
+    // Types text into a cell and finishes with Return.
+    void typeIntoCell(int row, int column, const QString& text)
+    {
+        QLineEdit* e = openCell(row, column);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Replaces a spread field's text by typing.
+    void typeIntoField(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    QPair<int, int> editedCell() const
+    {
+        QModelIndex i = w->ListBox1->currentIndex();
+        return {i.row(), i.column()};
+    }
+
     QPointer<ModelTable> w;
 };
 
-TEST_F(ModelTableTest, FirstStart)
+TEST_F(ModelTableTest, FirstStartShowsTheDefaultModel)
 {
+    EXPECT_EQ(w->windowTitle(), "Model Table[*]");
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_FALSE(w->changed);
     EXPECT_EQ(w->EditNumGeophones->text(), "10");
     EXPECT_EQ(w->EditShotOffset->text(), "10");
     EXPECT_EQ(w->EditGeophoneSpace->text(), "10");
+    EXPECT_EQ(w->StaticText2->text(), "Shot offset (m):");
+    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (m):");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(0)->text(), "Layer");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (m)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
     ASSERT_EQ(w->ListBox1->rowCount(), 1);
     EXPECT_EQ(w->cellText(0, 0), "1");
     EXPECT_EQ(w->cellText(0, 1), "infinite");
+    EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(8000)));
     EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+    EXPECT_TRUE(w->AddLayerButton->isEnabled());
+    EXPECT_TRUE(w->DeleteLayerButton->isEnabled());   // addLayer enables it, although one row cannot go
+    EXPECT_FALSE(w->FromPlotButton->isEnabled());
+    for (QCheckBox* cb : {w->AirwaveCB, w->GroundRollCB, w->DirectWaveCB, w->FirstRefractCB, w->ReflectionCB})
+        EXPECT_FALSE(cb->isChecked()) << cb->text().toStdString();
+
+    EXPECT_EQ(Utilities::significantDigits, 3);
+    EXPECT_EQ(w->distanceUnit, 1);
+    EXPECT_EQ(w->timeUnit, 0.001);
+    EXPECT_EQ(w->speedUnit, 1);
+    ASSERT_EQ(w->layers.size(), 2u);
+    EXPECT_EQ(w->layers[0].velocity, 0.001);
+    EXPECT_EQ(w->layers[1].velocity, 8000);
+    EXPECT_EQ(w->layers[1].thickness, halfSpaceThickness);
+    ASSERT_EQ(w->numGeophone, 10);
+    ASSERT_EQ(w->phones.size(), 11u);
+    for (int g = 1; g <= 10; ++g)
+        EXPECT_DOUBLE_EQ(w->phones[g].x, 10.0 * g);
+    EXPECT_EQ(w->PlotWinLimits, Utilities::WindowLimits{});
+    EXPECT_EQ(w->size(), QSize(473, 365));
+    EXPECT_EQ(w->minimumSize(), QSize(400, 360));
+    EXPECT_EQ(ModelTable::instance(), w.data());
+}
+
+TEST_F(ModelTableTest, DefaultLayoutIsNotClipped)
+{
+    w->show();
+    QApplication::processEvents();
     w->grab().save(testOutputPath("modeltable.png"));
+    // Every caption fits its control in the program's font.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->AddLayerButton, w->DeleteLayerButton, w->CalcButton,
+                                                     w->FromPlotButton, w->AirwaveCB, w->GroundRollCB,
+                                                     w->DirectWaveCB, w->FirstRefractCB, w->ReflectionCB}) {
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        EXPECT_GE(c->height(), c->sizeHint().height()) << c->objectName().toStdString();
+        EXPECT_TRUE(w->rect().contains(c->geometry())) << c->objectName().toStdString();
+    }
+    // The list follows the window's size; the buttons keep their distance to the bottom.
+    const int buttonGap = w->height() - w->CalcButton->y();
+    w->resize(600, 500);
+    EXPECT_EQ(w->ListBox1->width(), 449 + 127);
+    EXPECT_EQ(w->height() - w->CalcButton->y(), buttonGap);
+    EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13));
+}
+
+TEST_F(ModelTableTest, AddAndDeleteLayers)
+{
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    ASSERT_FALSE(w->CalcButton->isEnabled());
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 2);
+    EXPECT_EQ(w->cellText(0, 0), "1");
+    EXPECT_EQ(w->cellText(0, 1), "10");
+    EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(4000.0005)));
+    EXPECT_EQ(w->cellText(1, 0), "2");
+    EXPECT_EQ(w->cellText(1, 1), "infinite");
+    EXPECT_EQ(w->cellText(1, 2), qs(Utilities::formattedString(8000)));
+    EXPECT_TRUE(w->ListBox1->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->ListBox1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(w->layers[1].thickness, 10);
+    EXPECT_EQ(w->layers[1].velocity, 4000.0005);
+    EXPECT_EQ(w->layers[2].thickness, halfSpaceThickness);
+    EXPECT_EQ(w->layers[2].velocity, 8000);
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 4);
+    typeIntoCell(1, 1, "20");
+    typeIntoCell(2, 1, "30");
+    const double v3 = w->layers[3].velocity;
+
+    // A middle row: the layers below move up unchanged and are renumbered.
+    w->ListBox1->selectRow(1);
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 3);
+    ASSERT_EQ(w->layers.size(), 4u);
+    EXPECT_EQ(w->cellText(1, 0), "2");
+    EXPECT_EQ(w->cellText(2, 0), "3");
+    EXPECT_EQ(w->layers[2].thickness, 30);
+    EXPECT_EQ(w->layers[2].velocity, v3);
+
+    // No selection: the bottom row goes; the row above becomes the half-space
+    // and keeps its stored thickness.
+    w->ListBox1->clearSelection();
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 2);
+    EXPECT_EQ(w->cellText(1, 1), "infinite");
+    EXPECT_FALSE(w->ListBox1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(w->layers[2].thickness, 30);
+    EXPECT_TRUE(w->DeleteLayerButton->isEnabled());
+
+    w->ListBox1->clearSelection();
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 1);
+    EXPECT_FALSE(w->DeleteLayerButton->isEnabled());
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+
+    // The last layer cannot go.
+    w->DeleteLayerButton->setEnabled(true);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    EXPECT_EQ(w->ListBox1->rowCount(), 1);
+    EXPECT_EQ(w->layers.size(), 2u);
+    ASSERT_EQ(scripted().asked.size(), 1);
+    EXPECT_TRUE(scripted().asked.front().contains("Cannot delete single layer"));
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+}
+
+TEST_F(ModelTableTest, AddLayerInKilometres)
+{
+    w->changeTokm();
+    w->Changetokps();
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    EXPECT_EQ(w->layers[1].thickness, 10000);
+    EXPECT_EQ(w->cellText(0, 1), "10");
+    EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(4000.0005 / 1000)));
+}
+
+TEST_F(ModelTableTest, CellEditsAreStoredOrRefused)
+{
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    struct Case {
+        int column;
+        const char* typed;
+        double stored;   // expected afterwards
+        bool refused;
+    } cases[] = {
+        {1, "25", 25, false},   {1, "0", 0, false},     {1, "-5", 0, true},         {2, "1500", 1500, false},
+        {2, "-3", 1500, true},  {2, "0", 1500, true},   {2, "1e999", 1500, true},   {1, "12.5", 12.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+        w->changed = false;
+        scripted().beeps = 0;
+        const double before = c.column == 1 ? w->layers[1].thickness : w->layers[1].velocity;
+        typeIntoCell(0, c.column, c.typed);
+        const double after = c.column == 1 ? w->layers[1].thickness : w->layers[1].velocity;
+        EXPECT_EQ(after, c.stored);
+        EXPECT_EQ(scripted().beeps, c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(w->cellText(0, c.column), qs(Format(before, "######.###")));
+            EXPECT_FALSE(w->changed);
+            EXPECT_FALSE(w->CalcButton->isEnabled());
+        } else {
+            EXPECT_EQ(w->cellText(0, c.column), c.typed);
+            EXPECT_TRUE(w->changed);
+            EXPECT_TRUE(w->isWindowModified());
+            EXPECT_TRUE(w->CalcButton->isEnabled());
+            EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+        }
+    }
+
+    // Typing the stored value again changes nothing.
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    w->changed = false;
+    typeIntoCell(0, 1, "12.5");
+    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+
+    // With the button already enabled a stored edit leaves the status alone.
+    w->CalcButton->setEnabled(true);
+    typeIntoCell(0, 1, "14");
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+
+    // With km shown a refused thickness comes back in km.
+    w->changeTokm();
+    typeIntoCell(0, 1, "-1");
+    EXPECT_EQ(w->cellText(0, 1), qs(Format(0.014, "######.###")));
+    EXPECT_EQ(w->layers[1].thickness, 14);
+}
+
+TEST_F(ModelTableTest, TabWalksTheEditableCells)
+{
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 3);
+
+    ASSERT_NE(openCell(0, 1), nullptr);
+    // The typed value is stored when Tab leaves the cell.
+    editor()->selectAll();
+    QTest::keyClicks(editor(), "33");
+    const QPair<int, int> forward[] = {{0, 2}, {1, 1}, {1, 2}, {2, 2}, {0, 1}};
+    for (auto expected : forward) {
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(editedCell(), expected);
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->selectedText(), editor()->text());   // the whole text is selected
+        EXPECT_FALSE(editor()->text().contains('\t'));
+    }
+    EXPECT_EQ(w->layers[1].thickness, 33);
+
+    const QPair<int, int> backward[] = {{2, 2}, {1, 2}, {1, 1}, {0, 2}, {0, 1}};
+    for (auto expected : backward) {
+        QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(editedCell(), expected);
+    }
+    QTest::keyClick(editor(), Qt::Key_Escape);
+
+    // With a single row the walk stays in the velocity cell.
+    w->ListBox1->clearSelection();
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    w->ListBox1->clearSelection();
+    QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->rowCount(), 1);
+    ASSERT_NE(openCell(0, 2), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    EXPECT_EQ(editedCell(), qMakePair(0, 2));
+    QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editedCell(), qMakePair(0, 2));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
+TEST_F(ModelTableTest, GeophoneCountField)
+{
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    // Typing 20 over 10 passes through 2.
+    w->EditNumGeophones->selectAll();
+    QTest::keyClicks(w->EditNumGeophones, "20");
+    EXPECT_EQ(scripted().beeps, 0);
+    ASSERT_EQ(w->numGeophone, 20);
+    ASSERT_EQ(w->phones.size(), 21u);
+    EXPECT_DOUBLE_EQ(w->phones[20].x, 200);
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+
+    // Clearing the field beeps and shows the old count at once.
+    w->EditNumGeophones->selectAll();
+    QTest::keyClick(w->EditNumGeophones, Qt::Key_Backspace);
+    EXPECT_EQ(scripted().beeps, 1);
+    EXPECT_EQ(w->EditNumGeophones->text(), "20");
+    EXPECT_EQ(w->numGeophone, 20);
+
+    // Lowering keeps the first geophones.
+    w->EditNumGeophones->setText("3");
+    EXPECT_EQ(w->phones.size(), 4u);
+
+    for (const char* bad : {"", "0", "0.5", "2.5", "-3", "abc", "100001", "1e9"}) {
+        SCOPED_TRACE(bad);
+        scripted().beeps = 0;
+        w->EditNumGeophones->setText(bad);
+        EXPECT_EQ(scripted().beeps, 1);
+        EXPECT_EQ(w->EditNumGeophones->text(), "3");
+        EXPECT_EQ(w->numGeophone, 3);
+        EXPECT_EQ(w->phones.size(), 4u);
+    }
+    scripted().beeps = 0;
+    w->EditNumGeophones->setText("100000");
+    EXPECT_EQ(scripted().beeps, 0);
+    EXPECT_EQ(w->numGeophone, 100000);
+    EXPECT_DOUBLE_EQ(w->phones[100000].x, 10 + 99999 * 10.0);
+}
+
+TEST_F(ModelTableTest, OffsetAndSpacingFields)
+{
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    typeIntoField(w->EditShotOffset, "-5");
+    EXPECT_EQ(w->shotOffset, -5);
+    EXPECT_DOUBLE_EQ(w->phones[1].x, -5);
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    for (const char* ignored : {"0", "-5", ""}) {
+        w->EditGeophoneSpace->setText(ignored);
+        EXPECT_EQ(w->spacing, 10);
+        EXPECT_EQ(w->EditGeophoneSpace->text(), ignored);
+    }
+    EXPECT_EQ(scripted().beeps, 0);
+    EXPECT_TRUE(scripted().asked.isEmpty());
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+
+    typeIntoField(w->EditGeophoneSpace, "2.5");
+    EXPECT_EQ(w->spacing, 2.5);
+    EXPECT_DOUBLE_EQ(w->phones[3].x, -5 + 2 * 2.5);
+
+    w->changeTokm();
+    typeIntoField(w->EditGeophoneSpace, "0.5");
+    EXPECT_EQ(w->spacing, 500);
+    typeIntoField(w->EditShotOffset, "0.02");
+    EXPECT_EQ(w->shotOffset, 20);
+
+    // While a model file is read the fields store nothing.
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    w->loading = true;
+    w->EditNumGeophones->setText("7");
+    w->EditShotOffset->setText("9");
+    w->EditGeophoneSpace->setText("9");
+    w->loading = false;
+    EXPECT_EQ(w->numGeophone, 10);
+    EXPECT_EQ(w->shotOffset, 20);
+    EXPECT_EQ(w->spacing, 500);
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+}
+
+TEST_F(ModelTableTest, CheckBoxesOnlyEnableTheUpdateButton)
+{
+    for (QCheckBox* cb : {w->AirwaveCB, w->GroundRollCB, w->DirectWaveCB, w->FirstRefractCB, w->ReflectionCB}) {
+        QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+        ASSERT_FALSE(w->CalcButton->isEnabled());
+        QTest::mouseClick(cb, Qt::LeftButton);
+        EXPECT_TRUE(cb->isChecked());
+        EXPECT_TRUE(w->CalcButton->isEnabled()) << cb->text().toStdString();
+        EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    }
+}
+
+TEST_F(ModelTableTest, UpdateTimesComputesAndMarksTheModel)
+{
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 2, "500");
+    typeIntoCell(1, 2, "2000");
+    w->changed = false;
+    w->setWindowModified(false);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_DOUBLE_EQ(w->phones[1].directWaveTime, 10.0 / 500);
+}
+
+TEST_F(ModelTableTest, UnitSwitchesRewriteTextsAndKeepValues)
+{
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 1, "12.34");
+    typeIntoCell(0, 2, "1234.5");
+    typeIntoField(w->EditGeophoneSpace, "7.3");
+    typeIntoField(w->EditShotOffset, "3.7");
+    const EarthModel before = w->model;
+
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_TRUE(w->changeTokm());
+    EXPECT_EQ(w->distanceUnit, 1000);
+    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
+    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (km)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (km)");
+    EXPECT_EQ(w->EditShotOffset->text(), qs(Str(3.7 / 1000)));
+    EXPECT_EQ(w->EditGeophoneSpace->text(), qs(Str(7.3 / 1000)));
+    EXPECT_EQ(w->cellText(0, 1), qs(Str(12.34 / 1000)));
+    EXPECT_EQ(w->cellText(1, 1), "INF");
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+    EXPECT_TRUE(w->changeTokm());   // already in km: handled, nothing changes
+
+    EXPECT_TRUE(w->Changetokps());
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
+    EXPECT_EQ(w->cellText(0, 2), qs(Str(1.2345)));
+    EXPECT_EQ(w->cellText(1, 2), qs(Str(8)));
+    EXPECT_FALSE(w->Changetokps());   // already in km/s: not handled
+
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_TRUE(w->ChangeToSecond());
+    EXPECT_EQ(w->timeUnit, 1);
+    EXPECT_FALSE(w->CalcButton->isEnabled());   // the model window shows no time
+    EXPECT_TRUE(w->ChangeToMillisecond());
+    EXPECT_EQ(w->timeUnit, 0.001);
+
+    EXPECT_TRUE(w->changeToMeters());
+    EXPECT_TRUE(w->ChangeTomps());
+    EXPECT_EQ(w->StaticText2->text(), "Shot offset (m)");
+    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (m)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (m)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
+    EXPECT_EQ(w->EditShotOffset->text(), "3.7");
+    EXPECT_EQ(w->cellText(0, 1), "12.34");
+    EXPECT_EQ(w->cellText(0, 2), "1234.5");
+    EXPECT_FALSE(w->ChangeTomps());
+
+    for (int i = 0; i < 20; ++i) {
+        w->changeTokm();
+        w->Changetokps();
+        w->changeToMeters();
+        w->ChangeTomps();
+    }
+    EXPECT_EQ(w->shotOffset, before.shotOffset);
+    EXPECT_EQ(w->spacing, before.spacing);
+    EXPECT_EQ(w->layers[1].thickness, before.layers[1].thickness);
+    EXPECT_EQ(w->layers[1].velocity, before.layers[1].velocity);
+    EXPECT_EQ(w->layers[2].velocity, before.layers[2].velocity);
+    EXPECT_EQ(w->phones[10].x, before.phones[10].x);
+
+    // Opening a km cell without changing it keeps the stored value.
+    w->changeTokm();
+    w->changed = false;
+    QLineEdit* e = openCell(0, 1);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->layers[1].thickness, 12.34);
+}
+
+TEST_F(ModelTableTest, UnitMenuHandlersCallTheSwitches)
+{
+    EXPECT_TRUE(w->_Unitskilometers_Action());
+    EXPECT_EQ(w->distanceUnit, 1000);
+    EXPECT_TRUE(w->_Unitskilometers_Action());
+    EXPECT_TRUE(w->_Unitsmetersm_Action());
+    EXPECT_EQ(w->distanceUnit, 1);
+    EXPECT_TRUE(w->_Unitskms_Action());
+    EXPECT_FALSE(w->_Unitskms_Action());
+    EXPECT_TRUE(w->_Unitsms_Action());
+    EXPECT_TRUE(w->_Unitssecondss_Action());
+    EXPECT_EQ(w->timeUnit, 1);
+    EXPECT_TRUE(w->_Unitsmillisecondsms_Action());
+    EXPECT_EQ(w->timeUnit, 0.001);
 }
 
 } // namespace
