@@ -1,12 +1,12 @@
+#include "model/modeltable.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sondrix"));
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("Model Table"));
-    w.show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    ModelTable::instance();
     return app.exec();
 }

@@ -1,9 +1,11 @@
 #include "model/modeltable.h"
 
 #include "model/layercelldelegate.h"
+#include "model/modelfile.h"
 #include "model/modeltabledeps.h"
 #include "platform/prompts.h"
 #include "shell/numbers.h"
+#include "shell/prefsfile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +26,6 @@ constexpr int designWidth = 473;
 constexpr int designHeight = 365;
 constexpr int minWidth = 400;
 constexpr int minHeight = 360;
-constexpr int maxGeophones = 100000;
 
 const QString notCalculated = QStringLiteral("Model not yet calculated");
 const QString calculated = QStringLiteral("Model shown produced times and curves");
@@ -814,22 +815,58 @@ bool ModelTable::_Unitsms_Action()
 
 bool ModelTable::SaveModel(const QString& path)
 {
-    if (!writeModelFile(model, path))
+    if (!writeModelFile(path.toStdString(), model)) {
+        prompts().message(QStringLiteral("The model could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
+    }
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
     changed = false;
     setModifiedMark(false);
     return true;
 }
 
+namespace {
+
+Utilities::WindowLimits boundsOf(const QWidget* w)
+{
+    const QRect g = w->geometry();
+    return {0, g.y(), g.x(), g.height(), g.width()};
+}
+
+} // namespace
+
 void ModelTable::readPreferences()
 {
-    applyPreferencesFile(*this);
+    PrefsRecord start = prefsDefaults();
+    start.significantDigits = Utilities::significantDigits;
+    start.distanceUnit = distanceUnit;
+    start.timeUnit = timeUnit;
+    start.speedUnit = speedUnit;
+    PrefsRecord prefs = readPrefs(start);
+    fitPrefsWindows(prefs, minimumHeight(), minimumWidth());
+    applyPrefsSettings(prefs);
+    if (prefs.modelWindow) {
+        const Utilities::WindowLimits& r = *prefs.modelWindow;
+        setGeometry(r[2], r[1], r[4], r[3]);
+    }
+    if (prefs.dataWindow)
+        dataWinLimits = *prefs.dataWindow;
+    if (prefs.plotWindow)
+        PlotWinLimits = *prefs.plotWindow;
+    if (prefs.sectionWindow)
+        sectionWinLimits = *prefs.sectionWindow;
+    distanceUnit = prefs.distanceUnit;
+    timeUnit = prefs.timeUnit;
+    speedUnit = prefs.speedUnit;
 }
 
 void ModelTable::savePreferences()
 {
-    writePreferencesFile(*this);
+    const Utilities::WindowLimits data = myDataWindow ? boundsOf(myDataWindow->window()) : dataWinLimits;
+    const Utilities::WindowLimits plot = myPlotWindow ? boundsOf(myPlotWindow->window()) : PlotWinLimits;
+    const Utilities::WindowLimits section =
+        mySectionWindow ? boundsOf(mySectionWindow->window()) : sectionWinLimits;
+    Utilities::savePrefs(boundsOf(this), data, plot, section, distanceUnit, timeUnit, speedUnit);
 }
 
 void ModelTable::setModifiedMark(bool on)

@@ -47,12 +47,3 @@ QString modelFileFilter()
 {
     return QStringLiteral("Text files (*.txt);;All files (*)");
 }
-
-bool writeModelFile(const EarthModel&, const QString&)
-{
-    return false;
-}
-
-void applyPreferencesFile(ModelTable&) {}
-
-void writePreferencesFile(ModelTable&) {}

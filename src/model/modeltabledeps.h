@@ -1,9 +1,7 @@
 #pragma once
 // The few services of the application shell that the model table uses,
 // gathered in one place: the menu's check marks, the window list, quitting,
-// the unsaved-changes mark, notices, the model file and the preferences file.
-
-#include "model/earthmodel.h"
+// the unsaved-changes mark and notices.
 
 #include <QString>
 
@@ -24,6 +22,3 @@ void markWindowModified(QWidget* window, bool on);
 // A one-button notice shown within the window.
 void showNotice(QWidget* window, const QString& text);
 QString modelFileFilter();
-bool writeModelFile(const EarthModel& model, const QString& path);
-void applyPreferencesFile(ModelTable& window);
-void writePreferencesFile(ModelTable& window);

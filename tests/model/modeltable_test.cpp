@@ -1,9 +1,15 @@
+#include "model/modelfile.h"
 #include "model/modeltable.h"
 #include "shell/numbers.h"
+#include "shell/prefsfile.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +17,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -24,6 +38,7 @@ protected:
     void SetUp() override
     {
         scripted().clear();
+        QFile::remove(prefsPath());
         w = ModelTable::instance();
         ASSERT_NE(w, nullptr);
     }
@@ -31,6 +46,27 @@ protected:
     {
         delete w.data();
         scripted().clear();
+    }
+
+    static QString prefsPath() { return QString::fromStdString(prefsFilePath()); }
+    static void writePrefsText(const QString& text)
+    {
+        QDir().mkpath(QFileInfo(prefsPath()).path());
+        QFile f(prefsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    static QString readPrefsText()
+    {
+        QFile f(prefsPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // Opens a fresh model window, as the next start of the program would.
+    void reopen()
+    {
+        delete w.data();
+        w = ModelTable::instance();
+        ASSERT_NE(w, nullptr);
     }
 
     // The open cell editor of the layer list, or null.
@@ -504,6 +540,171 @@ TEST_F(ModelTableTest, UnitMenuHandlersCallTheSwitches)
     EXPECT_EQ(w->timeUnit, 1);
     EXPECT_TRUE(w->_Unitsmillisecondsms_Action());
     EXPECT_EQ(w->timeUnit, 0.001);
+}
+
+TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
+{
+    writePrefsText("sigdigits,2\n"
+                   "UseErrorBars,TRUE\n"
+                   "pulseLength,0.02\n"
+                   "modelWindow,100,50,380,500\n"
+                   "dataWindow,60,70,300,420\n"
+                   "plotWindow,0,0,0,0\n"
+                   "SectionWindow,500,700,400,600\n"
+                   "DistanceUnit,1000\n"
+                   "TimeUnit,1\n"
+                   "SpeedUnit,1000\n"
+                   "Whatever,1\n");
+    reopen();
+    EXPECT_EQ(Utilities::significantDigits, 2);
+    EXPECT_TRUE(Utilities::useErrorBars);
+    EXPECT_EQ(Utilities::pulseLength, 0.02);
+    EXPECT_EQ(w->geometry(), QRect(50, 100, 500, 380));
+    EXPECT_EQ(w->dataWinLimits, (Utilities::WindowLimits{0, 60, 70, 300, 420}));
+    EXPECT_EQ(w->PlotWinLimits[3], 0);   // four zeros: the Plot window keeps its own layout
+    // Fitted onto the (800 by 600 offscreen) screen, never below the model window's minimum size.
+    const Utilities::WindowLimits fitted = Utilities::checkWindowLimits(500, 700, 400, 600, 360, 400);
+    EXPECT_EQ(w->sectionWinLimits, fitted);
+
+    EXPECT_EQ(w->distanceUnit, 1000);
+    EXPECT_EQ(w->timeUnit, 1);
+    EXPECT_EQ(w->speedUnit, 1000);
+    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (km)");
+    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
+    EXPECT_EQ(w->EditShotOffset->text(), qs(Str(0.01)));
+    EXPECT_EQ(w->EditGeophoneSpace->text(), qs(Str(0.01)));
+    EXPECT_EQ(w->EditNumGeophones->text(), "10");
+    EXPECT_EQ(w->cellText(0, 2), qs(Str(8)));
+    EXPECT_EQ(w->shotOffset, 10);
+    EXPECT_EQ(w->spacing, 10);
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->isWindowModified());
+
+    // Utilities' defaults for the next tests.
+    Utilities::useErrorBars = false;
+    Utilities::pulseLength = 0.015;
+}
+
+TEST_F(ModelTableTest, SavedTimeFactorsSelectSecondsOrMilliseconds)
+{
+    struct Case {
+        const char* saved;
+        double unit;
+    } cases[] = {{"1", 1}, {"0.2", 1}, {"0.001", 0.001}, {"0.05", 0.001}, {"0", 0.001}, {"-4", 0.001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        writePrefsText(QStringLiteral("TimeUnit,%1\n").arg(c.saved));
+        reopen();
+        EXPECT_EQ(w->timeUnit, c.unit);
+    }
+}
+
+TEST_F(ModelTableTest, QuitWritesThePreferences)
+{
+    w->changeTokm();
+    w->ChangeToSecond();
+    w->setGeometry(40, 90, 480, 370);
+    w->dataWinLimits = {0, 1, 2, 300, 400};
+    w->changed = false;
+    EXPECT_FALSE(w->Event_CancelClose(true));
+    EXPECT_TRUE(scripted().asked.isEmpty());
+    const QString text = readPrefsText();
+    EXPECT_TRUE(text.contains("modelWindow,90,40,370,480\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("dataWindow,1,2,300,400\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("DistanceUnit,1000\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TimeUnit,1\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SpeedUnit,1\n")) << text.toStdString();
+
+    // Read back at the next opening.
+    reopen();
+    EXPECT_EQ(w->geometry(), QRect(40, 90, 480, 370));
+    EXPECT_EQ(w->dataWinLimits, Utilities::checkWindowLimits(1, 2, 300, 400, 360, 400));
+    EXPECT_EQ(w->distanceUnit, 1000);
+    EXPECT_EQ(w->timeUnit, 1);
+
+    // A quit with unsaved changes asks; Cancel stops it and writes nothing.
+    QFile::remove(prefsPath());
+    w->changed = true;
+    scripted().answer(int(Prompts::Cancel));
+    EXPECT_TRUE(w->Event_CancelClose(true));
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+    // "Don't Save" lets it go on and writes the preferences.
+    scripted().answer(int(Prompts::DontSave));
+    EXPECT_FALSE(w->Event_CancelClose(true));
+    EXPECT_TRUE(QFile::exists(prefsPath()));
+}
+
+TEST_F(ModelTableTest, ClosingWithUnsavedChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.txt");
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 1, "25");
+    ASSERT_TRUE(w->changed);
+
+    // Cancel keeps the window and its edits.
+    scripted().answer(int(Prompts::Cancel));
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->layers[1].thickness, 25);
+    EXPECT_TRUE(scripted().asked.front().contains("Do you want to save changes to the model before closing?"));
+
+    // "Save" and then a cancelled file dialog is a change of mind: nothing
+    // closes, nothing is lost, and a quit stops too.
+    scripted().clear();
+    scripted().answer(int(Prompts::Save));
+    scripted().answer(QString());
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(scripted().asked.size(), 2);
+    scripted().answer(int(Prompts::Save));
+    scripted().answer(QString());
+    EXPECT_TRUE(w->Event_CancelClose(true));
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+
+    // A save that fails is reported and keeps the window.
+    scripted().clear();
+    scripted().answer(int(Prompts::Save));
+    scripted().answer(dir.filePath("no/such/folder/model.txt"));
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(scripted().asked.size(), 3);
+
+    // "Save" with a file writes it and lets the close go on.
+    scripted().clear();
+    scripted().answer(int(Prompts::Save));
+    scripted().answer(path);
+    EXPECT_TRUE(w->Event_CancelClose(true) == false);
+    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_EQ(w->windowTitle(), "saved.txt[*]");
+    ModelFileResult back = readModelFile(path.toStdString(), 10);
+    ASSERT_TRUE(back.accepted);
+    EXPECT_EQ(back.model.layers[1].thickness, 25);
+    // The quit went on, so the preferences were written.
+    EXPECT_TRUE(QFile::exists(prefsPath()));
+
+    // "Don't Save" closes the window.
+    w->changed = true;
+    scripted().clear();
+    scripted().answer(int(Prompts::DontSave));
+    EXPECT_TRUE(w->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(ModelTable::existing(), nullptr);
+}
+
+TEST_F(ModelTableTest, ClosingWithoutChangesAsksNothing)
+{
+    ASSERT_FALSE(w->changed);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(scripted().asked.isEmpty());
+    // Not a quit: the preferences are left for the quit that follows.
+    EXPECT_FALSE(QFile::exists(prefsPath()));
 }
 
 } // namespace
