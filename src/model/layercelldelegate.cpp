@@ -20,7 +20,8 @@ QWidget* LayerCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 void LayerCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     QStyledItemDelegate::setModelData(editor, model, index);
-    mOwner->ListBox1_CellAction(index.row(), index.column());
+    if (mOwner)
+        mOwner->ListBox1_CellAction(index.row(), index.column());
 }
 
 void LayerCellDelegate::selectAllInEditor()
@@ -31,7 +32,7 @@ void LayerCellDelegate::selectAllInEditor()
 
 bool LayerCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (mOwner && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             auto* editor = qobject_cast<QWidget*>(object);

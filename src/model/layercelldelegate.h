@@ -19,6 +19,9 @@ public:
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // The window is going away: edits that its closing commits go nowhere.
+    void forgetOwner() { mOwner = nullptr; }
+
     // Selects the whole text of the editor opened last, if it is still open.
     void selectAllInEditor();
 

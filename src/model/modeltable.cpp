@@ -99,7 +99,10 @@ ModelTable::ModelTable()
     Event_Open();
 }
 
-ModelTable::~ModelTable() = default;
+ModelTable::~ModelTable()
+{
+    mDelegate->forgetOwner();
+}
 
 void ModelTable::place(QWidget* control, int left, int top, int width, int height, bool anchorLeft,
                        bool anchorTop, bool anchorRight, bool anchorBottom)
