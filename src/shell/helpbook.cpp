@@ -89,12 +89,13 @@ struct TocParser {
     }
 };
 
-const HelpTopic* findTopic(const std::vector<HelpTopic>& topics, const QString& file)
+const HelpTopic* findTopic(const std::vector<HelpTopic>& topics, const QString& file, bool chapters)
 {
     for (const HelpTopic& t : topics) {
-        if (!t.file.isEmpty() && fileWithoutAnchor(t.file).compare(file, Qt::CaseInsensitive) == 0)
+        if (t.chapter == chapters && !t.file.isEmpty() &&
+            fileWithoutAnchor(t.file).compare(file, Qt::CaseInsensitive) == 0)
             return &t;
-        if (const HelpTopic* c = findTopic(t.children, file))
+        if (const HelpTopic* c = findTopic(t.children, file, chapters))
             return c;
     }
     return nullptr;
@@ -197,7 +198,11 @@ bool readHelpIndex(const QString& path, std::vector<HelpIndexEntry>& out, QStrin
 
 QString topicTitle(const HelpContents& contents, const QString& file)
 {
-    const HelpTopic* t = findTopic(contents.topics, fileWithoutAnchor(file));
+    // A page's own title rather than that of a chapter opening on the same file.
+    const QString f = fileWithoutAnchor(file);
+    const HelpTopic* t = findTopic(contents.topics, f, false);
+    if (!t)
+        t = findTopic(contents.topics, f, true);
     return t ? t->title : QString();
 }
 
@@ -214,12 +219,17 @@ QString htmlToPlainText(const QString& html)
     static const QRegularExpression hidden(QStringLiteral("<(script|style|head)\\b.*?</\\1\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
+    // Block tags separate words; inline ones (<b>, <a>, <sub>) do not.
+    static const QRegularExpression blockTags(
+        QStringLiteral("</?(p|br|div|li|ul|ol|td|th|tr|table|h[1-6]|pre|title|body|html|hr|dt|dd|dl)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QString text = html;
     text.remove(hidden);
-    text.replace(tags, QStringLiteral(" "));
+    text.replace(blockTags, QStringLiteral(" "));
+    text.remove(tags);
     static const std::pair<const char*, const char*> entities[] = {
         {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
         {"&times;", "\u00d7"}, {"&minus;", "-"}, {"&sup2;", "\u00b2"}, {"&radic;", "\u221a"},

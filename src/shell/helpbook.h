@@ -51,7 +51,8 @@ bool readHelpContents(const QString& path, HelpContents& out, QString& error);
 // as it was.
 bool readHelpIndex(const QString& path, std::vector<HelpIndexEntry>& out, QString& error);
 
-// The title of the first topic that shows `file` (anchor ignored), or empty.
+// The title of the first page that shows `file` (anchor ignored), else of
+// the first chapter that does, else empty.
 QString topicTitle(const HelpContents& contents, const QString& file);
 
 // Every file the contents point to, in reading order, without anchors and

@@ -72,18 +72,18 @@ bool UniHelpEngine::Run(const QString& page)
     return true;
 }
 
-QString locateHelpFolder()
+QString locateHelpFolder(const QString& appDirPath)
 {
-    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QDir appDir(appDirPath.isEmpty() ? QCoreApplication::applicationDirPath() : appDirPath);
     const QString beside = appDir.filePath(QStringLiteral("Help"));
     if (QFileInfo(beside).isDir())
         return beside;
     return QDir::cleanPath(appDir.filePath(QStringLiteral("../Help")));
 }
 
-bool helpFolderExists()
+bool helpFolderExists(const QString& appDir)
 {
-    return QFileInfo(locateHelpFolder()).isDir();
+    return QFileInfo(locateHelpFolder(appDir)).isDir();
 }
 
 void startHelpEngine()

@@ -52,12 +52,13 @@ extern int UHelpLeft;
 } // namespace UniHelpGlobals
 
 // The help folder: "Help" beside the program, else "Help" one folder up (the
-// second path is returned even when neither exists).
-QString locateHelpFolder();
+// second path is returned even when neither exists).  appDir defaults to the
+// folder that holds the program.
+QString locateHelpFolder(const QString& appDir = QString());
 
 // True when the help folder that locateHelpFolder finds exists; Help > Guide
 // is enabled exactly then.
-bool helpFolderExists();
+bool helpFolderExists(const QString& appDir = QString());
 
 // App's open event, steps 3 and 4: makes the engine and sets the help
 // window's bounds (600 by 350 at top 80, left 50).

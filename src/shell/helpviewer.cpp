@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -118,11 +120,17 @@ void UniHelpViewer::buildControls(const UniHelpEngine& engine)
     split->setChildrenCollapsible(false);
     Tabs = new QTabWidget(split);
     Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->setUsesScrollButtons(false); // all three tabs always in sight
 
     ContentsTree = new QTreeWidget;
     ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
     ContentsTree->setHeaderHidden(true);
     ContentsTree->setRootIsDecorated(true);
+    // Long titles scroll sideways rather than being cut short.
+    ContentsTree->setTextElideMode(Qt::ElideNone);
+    ContentsTree->header()->setStretchLastSection(false);
+    ContentsTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ContentsTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tabs->addTab(ContentsTree, tr("Contents"));
 
     auto* indexPage = new QWidget;
@@ -176,7 +184,7 @@ void UniHelpViewer::buildControls(const UniHelpEngine& engine)
     split->addWidget(Browser);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({190, 400});
+    split->setSizes({Tabs->minimumSizeHint().width(), 400});
     outer->addWidget(split, 1);
 
     BackButton->setEnabled(false);
@@ -240,6 +248,7 @@ bool UniHelpViewer::loadContents()
     contents = std::move(read);
     ContentsTree->clear();
     fillContents(nullptr, contents.topics);
+    fitContentsPane();
     // A missing or damaged index leaves the Index tab empty; the pages still work.
     std::vector<HelpIndexEntry> readIndex;
     if (readHelpIndex(QDir(folder).filePath(QStringLiteral("uhindex.xml")), readIndex, error))
@@ -247,6 +256,20 @@ bool UniHelpViewer::loadContents()
     fillIndex();
     searchLoaded = false;
     return true;
+}
+
+void UniHelpViewer::fitContentsPane()
+{
+    // Wide enough for the longest title with its chapter open, within reason:
+    // the page keeps at least half of the window.
+    ContentsTree->expandAll();
+    ContentsTree->resizeColumnToContents(0);
+    int wanted = ContentsTree->columnWidth(0) + ContentsTree->frameWidth() * 2 +
+                 ContentsTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    ContentsTree->collapseAll();
+    wanted = std::clamp(wanted, Tabs->minimumSizeHint().width(), 280);
+    if (auto* split = qobject_cast<QSplitter*>(Tabs->parentWidget()))
+        split->setSizes({wanted, std::max(300, width() - wanted)});
 }
 
 void UniHelpViewer::fillContents(QTreeWidgetItem* parent, const std::vector<HelpTopic>& topics)
@@ -340,19 +363,24 @@ QString UniHelpViewer::currentFile() const
     return QDir(folder).relativeFilePath(src.toLocalFile());
 }
 
-void UniHelpViewer::pageChanged()
+void UniHelpViewer::pageChanged(const QUrl& url)
 {
     highlightWords = pendingHighlights;
     pendingHighlights.clear();
     applyHighlights();
 
     // Keep the contents in step with the page on show.
-    const QString file = currentFile();
+    // The browser may announce the new page before source() returns it.
+    const QString file = url.isLocalFile() ? QDir(folder).relativeFilePath(url.toLocalFile()) : QString();
     syncingTree = true;
+    // A page entry is a better match than a chapter that opens the same file.
     QTreeWidgetItem* match = nullptr;
-    for (QTreeWidgetItemIterator it(ContentsTree); *it && !match; ++it)
-        if ((*it)->data(0, kFileRole).toString().section(QLatin1Char('#'), 0, 0).compare(file, Qt::CaseInsensitive) == 0)
+    for (QTreeWidgetItemIterator it(ContentsTree); *it; ++it) {
+        if ((*it)->data(0, kFileRole).toString().section(QLatin1Char('#'), 0, 0).compare(file, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!match || (match->childCount() > 0 && (*it)->childCount() == 0))
             match = *it;
+    }
     if (match) {
         for (QTreeWidgetItem* p = match->parent(); p; p = p->parent())
             p->setExpanded(true);

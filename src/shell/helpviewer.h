@@ -73,9 +73,10 @@ private:
     void buildControls(const UniHelpEngine& engine);
     void fillContents(QTreeWidgetItem* parent, const std::vector<HelpTopic>& topics);
     void fillIndex();
+    void fitContentsPane();
     void openRelative(const QString& file);
     void linkClicked(const QUrl& url);
-    void pageChanged();
+    void pageChanged(const QUrl& url);
     void applyHighlights();
     void indexFieldEdited(const QString& text);
 

@@ -1,0 +1,407 @@
+#include "shell/helpbook.h"
+#include "shell/helpengine.h"
+#include "shell/helpviewer.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSourceHelp = QDir::cleanPath(QStringLiteral(SONDRIX_TEST_DATA "/../../help"));
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A copy of the program's help folder in a temporary folder, so that tests
+// can break it without touching the real one.
+void copyHelpInto(const QString& target)
+{
+    const QDir source(kSourceHelp);
+    ASSERT_TRUE(source.exists()) << kSourceHelp.toStdString();
+    QDirIterator it(source.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = source.relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target + "/" + rel).absolutePath());
+        ASSERT_TRUE(QFile::copy(file, target + "/" + rel)) << rel.toStdString();
+    }
+}
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scripted().clear();
+        startHelpEngine();
+        ASSERT_TRUE(folder.isValid());
+        UniHelpGlobals::UniHelp->HelpFolder = folder.path();
+    }
+    void TearDown() override
+    {
+        UniHelpViewer::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UniHelpGlobals::UniHelp.reset();
+        scripted().clear();
+    }
+    UniHelpViewer* onlyViewer()
+    {
+        const auto viewers = UniHelpViewer::openViewers();
+        return viewers.size() == 1 ? viewers.first() : nullptr;
+    }
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// ---- the contents, index and search formats ----
+
+TEST(HelpBook, ReadsNestedContentsAndRejectsBadFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("uhtoc.xml");
+    writeFile(path, R"(<?xml version="1.0"?>
+<contents title="T">
+  <chapter title="One" file="a/one.htm">
+    <page title="Two" file="a/two.htm#part"/>
+    <chapter title="Inner"><page title="Three" file="b/three.htm"/></chapter>
+  </chapter>
+  <page title="Four" file="four.htm"/>
+</contents>)");
+    HelpContents c;
+    QString error;
+    ASSERT_TRUE(readHelpContents(path, c, error)) << error.toStdString();
+    EXPECT_EQ(c.title, "T");
+    ASSERT_EQ(c.topics.size(), 2u);
+    EXPECT_TRUE(c.topics[0].chapter);
+    ASSERT_EQ(c.topics[0].children.size(), 2u);
+    EXPECT_EQ(c.topics[0].children[1].children[0].title, "Three");
+    EXPECT_EQ(contentsFiles(c), QStringList({"a/one.htm", "a/two.htm", "b/three.htm", "four.htm"}));
+    EXPECT_EQ(topicTitle(c, "a/two.htm"), "Two");
+    EXPECT_EQ(topicTitle(c, "missing.htm"), "");
+
+    struct Bad { const char* name; const char* text; } cases[] = {
+        {"not xml", "this is not a contents file"},
+        {"wrong root", "<index><entry term='a' file='a.htm'/></index>"},
+        {"unclosed", "<contents><page title='A' file='a.htm'>"},
+        {"page without file", "<contents><page title='A'/></contents>"},
+        {"topic without title", "<contents><page file='a.htm'/></contents>"},
+        {"parent step", "<contents><page title='A' file='../secret.htm'/></contents>"},
+        {"absolute path", "<contents><page title='A' file='/etc/passwd'/></contents>"},
+        {"empty", "<contents></contents>"},
+    };
+    for (const Bad& b : cases) {
+        writeFile(path, b.text);
+        HelpContents kept = c;
+        EXPECT_FALSE(readHelpContents(path, kept, error)) << b.name;
+        EXPECT_FALSE(error.isEmpty()) << b.name;
+        EXPECT_EQ(kept.title, "T") << b.name; // left as it was
+    }
+    EXPECT_FALSE(readHelpContents(dir.filePath("absent.xml"), c, error));
+}
+
+TEST(HelpBook, IndexIsSortedWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("uhindex.xml");
+    writeFile(path, R"(<index>
+  <entry term="zoom" file="z.htm"/>
+  <entry term="Airwave" file="a.htm"/>
+  <entry term="picks" file="p1.htm"/>
+  <entry term="picks" file="p2.htm#x"/>
+</index>)");
+    std::vector<HelpIndexEntry> index;
+    QString error;
+    ASSERT_TRUE(readHelpIndex(path, index, error)) << error.toStdString();
+    ASSERT_EQ(index.size(), 4u);
+    EXPECT_EQ(index[0].term, "Airwave");
+    EXPECT_EQ(index[1].file, "p1.htm");
+    EXPECT_EQ(index[2].file, "p2.htm#x");
+    EXPECT_EQ(index[3].term, "zoom");
+
+    writeFile(path, "<index><entry term='x' file='../../x.htm'/></index>");
+    EXPECT_FALSE(readHelpIndex(path, index, error));
+    EXPECT_EQ(index.size(), 4u);
+}
+
+TEST(HelpBook, PlainTextAndTitlesOfPages)
+{
+    EXPECT_EQ(htmlToPlainText("<html><head><title>T</title><style>p{}</style></head>"
+                              "<body><p>Time&nbsp;&amp; <b>distance</b>&sup2; &#178;&#x41;</p>"
+                              "<script>var x = 1;</script></body></html>"),
+              QString::fromUtf8("Time & distance\u00b2 \u00b2A"));
+    EXPECT_EQ(htmlTitle("<title> The  Plot\nwindow </title>"), "The Plot window");
+    EXPECT_EQ(htmlTitle("<body><h1>Heading</h1></body>"), "Heading");
+    EXPECT_EQ(htmlTitle("<body>none</body>"), "");
+}
+
+TEST(HelpBook, SearchNeedsEveryWordAndRanksByHits)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.htm"), "<title>A</title><p>reflector reflector velocity</p>");
+    writeFile(dir.filePath("b.htm"), "<title>B</title><p>Reflector only</p>");
+    writeFile(dir.filePath("c.htm"), "<title>C</title><p>Velocity of the reflector, reflector, reflector</p>");
+    HelpContents contents;
+    contents.topics.push_back({"Page A", "a.htm", false, {}});
+    HelpSearch search;
+    search.load(dir.path(), {"a.htm", "b.htm", "c.htm", "missing.htm", "../a.htm"}, contents);
+    EXPECT_EQ(search.pageCount(), 3);
+
+    auto hits = search.find("REFLECTOR velocity");
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].file, "c.htm"); // four hits against three
+    EXPECT_EQ(hits[1].title, "Page A"); // the contents' title wins over the page's
+    EXPECT_EQ(search.find("reflector").size(), 3u);
+    EXPECT_TRUE(search.find("  ,, ").empty());
+    EXPECT_TRUE(search.find("reflector seismogram").empty());
+    EXPECT_EQ(HelpSearch::queryWords("Two-way two-way TIME"), QStringList({"two-way", "time"}));
+}
+
+TEST(HelpBook, ShippedContentsAndIndexPointAtRealPages)
+{
+    HelpContents contents;
+    std::vector<HelpIndexEntry> index;
+    QString error;
+    ASSERT_TRUE(readHelpContents(kSourceHelp + "/uhtoc.xml", contents, error)) << error.toStdString();
+    ASSERT_TRUE(readHelpIndex(kSourceHelp + "/uhindex.xml", index, error)) << error.toStdString();
+    QStringList files = contentsFiles(contents);
+    for (const auto& e : index)
+        files << e.file.section('#', 0, 0);
+    files << "introduction.html" << "003-Sondrix/001-Introduction.htm";
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo(kSourceHelp + "/" + f).isFile()) << f.toStdString();
+    EXPECT_GT(index.size(), 40u);
+}
+
+// ---- the help window ----
+
+TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithContentsAndIndex)
+{
+    copyHelpInto(folder.path());
+    EXPECT_TRUE(helpGuideAction());
+    EXPECT_TRUE(scripted().asked.isEmpty()) << scripted().asked.join("; ").toStdString();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Sondrix Help");
+    EXPECT_EQ(v->geometry(), QRect(50, 80, 600, 350));
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/001-Introduction.htm");
+    EXPECT_TRUE(v->Browser->toPlainText().contains("Sondrix User Guide"));
+
+    // Contents: the chapters of uhtoc.xml, the page on show selected.
+    ASSERT_EQ(v->ContentsTree->topLevelItemCount(), 5);
+    EXPECT_EQ(v->ContentsTree->topLevelItem(0)->text(0), "Getting started");
+    ASSERT_NE(v->ContentsTree->currentItem(), nullptr) << v->currentFile().toStdString();
+    EXPECT_EQ(v->ContentsTree->currentItem()->text(0), "Introduction");
+
+    // Clicking a page of the contents shows it; Back returns.
+    QTreeWidgetItem* data = v->ContentsTree->topLevelItem(2)->child(0);
+    ASSERT_EQ(data->text(0), "Data window");
+    emit v->ContentsTree->itemClicked(data, 0);
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/020-Data-Window.htm");
+    ASSERT_TRUE(v->BackButton->isEnabled());
+    QTest::mouseClick(v->BackButton, Qt::LeftButton);
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/001-Introduction.htm");
+    QTest::mouseClick(v->HomeButton, Qt::LeftButton);
+    EXPECT_EQ(v->currentFile(), "introduction.html");
+
+    // Index: typing selects the first matching term; Return opens it.
+    v->Tabs->setCurrentIndex(1);
+    QTest::keyClicks(v->IndexField, "dix");
+    ASSERT_NE(v->IndexList->currentItem(), nullptr);
+    EXPECT_EQ(v->IndexList->currentItem()->text(), "Dix formula");
+    QTest::keyClick(v->IndexField, Qt::Key_Return);
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/045-Model-from-Picks.htm");
+    ASSERT_TRUE(v->grab().save(testOutputPath("help_index.png")));
+    // A term with several pages names each page.
+    EXPECT_FALSE(v->IndexList->findItems("picks (Data window)", Qt::MatchExactly).isEmpty());
+
+    v->Tabs->setCurrentIndex(0);
+    v->ContentsTree->expandAll();
+    QTest::qWait(1);
+    ASSERT_TRUE(v->grab().save(testOutputPath("help_window.png")));
+}
+
+TEST_F(HelpViewerTest, SearchFindsPagesAndHighlightsTheWords)
+{
+    copyHelpInto(folder.path());
+    ASSERT_TRUE(helpGuideAction());
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->Tabs->setCurrentIndex(2);
+    QTest::keyClicks(v->SearchField, "Dix formula");
+    QTest::keyClick(v->SearchField, Qt::Key_Return);
+    ASSERT_GE(v->SearchResults->count(), 1);
+    QStringList titles;
+    for (int i = 0; i < v->SearchResults->count(); ++i)
+        titles << v->SearchResults->item(i)->text();
+    EXPECT_TRUE(titles.contains("Model from Picks")) << titles.join(", ").toStdString();
+    EXPECT_FALSE(v->SearchStatus->text().isEmpty());
+
+    QListWidgetItem* hit = v->SearchResults->findItems("Model from Picks", Qt::MatchExactly).value(0);
+    ASSERT_NE(hit, nullptr);
+    emit v->SearchResults->itemClicked(hit);
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/045-Model-from-Picks.htm");
+    EXPECT_EQ(v->highlightedWords(), QStringList({"dix", "formula"}));
+    EXPECT_FALSE(v->Browser->extraSelections().isEmpty());
+    ASSERT_TRUE(v->grab().save(testOutputPath("help_search.png")));
+
+    // Opening a page another way drops the marks.
+    QTest::mouseClick(v->HomeButton, Qt::LeftButton);
+    EXPECT_TRUE(v->Browser->extraSelections().isEmpty());
+
+    // A word found nowhere lists nothing and says so.
+    v->search("zzzqqq");
+    EXPECT_EQ(v->SearchResults->count(), 0);
+    EXPECT_EQ(v->SearchStatus->text(), "No page holds every word.");
+}
+
+TEST_F(HelpViewerTest, GuideWithoutHelpFilesReportsAndOpensNothing)
+{
+    // An empty folder, and a folder whose guide page is missing.
+    EXPECT_FALSE(helpGuideAction());
+    EXPECT_EQ(scripted().asked, QStringList({"message: Help files not found in help folder with Sondrix"}));
+    EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
+
+    scripted().clear();
+    copyHelpInto(folder.path());
+    ASSERT_TRUE(QFile::remove(folder.filePath("003-Sondrix/001-Introduction.htm")));
+    EXPECT_FALSE(helpGuideAction());
+    EXPECT_EQ(scripted().asked, QStringList({"message: Help files not found in help folder with Sondrix"}));
+    EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
+
+    // A folder that does not exist at all.
+    scripted().clear();
+    UniHelpGlobals::UniHelp->HelpFolder = folder.filePath("nowhere");
+    EXPECT_FALSE(helpGuideAction());
+    EXPECT_EQ(scripted().asked.size(), 1);
+}
+
+TEST_F(HelpViewerTest, UnreadableContentsAreReportedByTheViewer)
+{
+    copyHelpInto(folder.path());
+    writeFile(folder.filePath("uhtoc.xml"), "<contents><page title='broken'");
+    // The viewer reports it itself and closes; the command counts as done.
+    EXPECT_TRUE(helpGuideAction());
+    ASSERT_EQ(scripted().asked.size(), 1);
+    EXPECT_TRUE(scripted().asked[0].startsWith("message: The help contents could not be read"));
+    EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
+
+    // A missing index only leaves the Index tab empty.
+    scripted().clear();
+    copyHelpInto(folder.path() + "/again");
+    ASSERT_TRUE(QFile::remove(folder.filePath("again/uhindex.xml")));
+    UniHelpGlobals::UniHelp->HelpFolder = folder.filePath("again");
+    EXPECT_TRUE(helpGuideAction());
+    EXPECT_TRUE(scripted().asked.isEmpty());
+    ASSERT_NE(onlyViewer(), nullptr);
+    EXPECT_EQ(onlyViewer()->IndexList->count(), 0);
+}
+
+TEST_F(HelpViewerTest, GuideAgainReplacesTheOpenHelpWindow)
+{
+    copyHelpInto(folder.path());
+    ASSERT_TRUE(helpGuideAction());
+    QPointer<UniHelpViewer> first = onlyViewer();
+    ASSERT_TRUE(first);
+    first->showPage(folder.filePath("003-Sondrix/070-Model-File.htm"));
+    ASSERT_TRUE(helpGuideAction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_NE(onlyViewer(), nullptr);
+    EXPECT_EQ(onlyViewer()->currentFile(), "003-Sondrix/001-Introduction.htm");
+}
+
+TEST_F(HelpViewerTest, LinksOpenPagesAndPrintingGoesThroughThePrintDialog)
+{
+    copyHelpInto(folder.path());
+    ASSERT_TRUE(helpGuideAction());
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    emit v->Browser->anchorClicked(QUrl("090-Worked-Session.htm"));
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/090-Worked-Session.htm");
+    emit v->Browser->anchorClicked(QUrl("https://example.org/elsewhere"));
+    EXPECT_EQ(scripted().openedUrls.value(0), QUrl("https://example.org/elsewhere"));
+    emit v->Browser->anchorClicked(QUrl("no-such-page.htm"));
+    EXPECT_TRUE(scripted().asked.last().startsWith("message: This page is missing"));
+    EXPECT_EQ(v->currentFile(), "003-Sondrix/090-Worked-Session.htm");
+
+    // Cancelled print dialog: nothing printed.
+    scripted().clear();
+    QTest::mouseClick(v->PrintButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({"print"}));
+    const QString pdf = testOutputPath("help_page.pdf");
+    QFile::remove(pdf);
+    scripted().answer(pdf);
+    EXPECT_TRUE(v->printPage());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST(HelpSettings, EngineSettingsAndUpdatesPage)
+{
+    UniHelpEngine engine;
+    EXPECT_FALSE(engine.AutoSet);
+    EXPECT_EQ(engine.FontName, "Arial");
+    EXPECT_EQ(engine.AltFont, "Helvetica");
+    EXPECT_EQ(engine.FontSize, 11);
+    EXPECT_TRUE(engine.UseFullTextSearch);
+    EXPECT_TRUE(engine.ShowSearchHighlights);
+    EXPECT_TRUE(engine.ShowPrintButton);
+    EXPECT_FALSE(engine.UseVirtualVolume);
+    EXPECT_EQ(engine.HomePage, "introduction.html");
+    EXPECT_EQ(engine.HelpTitle, "Sondrix Help");
+    EXPECT_TRUE(engine.PrintSettings.isEmpty());
+    EXPECT_EQ(engine.HelpFolder, locateHelpFolder());
+    // The engine's own bounds until the application sets its own.
+    EXPECT_EQ(UniHelpGlobals::UHelpWidth, 900);
+    startHelpEngine();
+    EXPECT_EQ(UniHelpGlobals::UHelpWidth, 600);
+    EXPECT_EQ(UniHelpGlobals::UHelpHeight, 350);
+    EXPECT_EQ(UniHelpGlobals::UHelpTop, 80);
+    EXPECT_EQ(UniHelpGlobals::UHelpLeft, 50);
+    UniHelpGlobals::UniHelp.reset();
+
+    // The build puts the help beside the program, where it is looked for first.
+    EXPECT_EQ(locateHelpFolder(), QDir(QCoreApplication::applicationDirPath()).filePath("Help"));
+    EXPECT_TRUE(helpFolderExists());
+
+    // Beside the program first, else one folder up (named even when absent).
+    QTemporaryDir root;
+    const QString app = root.filePath("inst/bin");
+    ASSERT_TRUE(QDir().mkpath(app));
+    EXPECT_EQ(locateHelpFolder(app), root.filePath("inst/Help"));
+    EXPECT_FALSE(helpFolderExists(app));
+    ASSERT_TRUE(QDir().mkpath(root.filePath("inst/Help")));
+    EXPECT_EQ(locateHelpFolder(app), root.filePath("inst/Help"));
+    EXPECT_TRUE(helpFolderExists(app));
+    ASSERT_TRUE(QDir().mkpath(app + "/Help"));
+    EXPECT_EQ(locateHelpFolder(app), app + "/Help");
+
+    scripted().clear();
+    scripted().openedUrls.clear();
+    EXPECT_FALSE(helpUpdatesWebAction());
+    ASSERT_EQ(scripted().openedUrls.size(), 1);
+    const QUrl url = scripted().openedUrls[0];
+    EXPECT_EQ(url.path(), "/web/geophysics");
+    EXPECT_EQ(url, updatesPageUrl());
+    EXPECT_TRUE(url.scheme().startsWith("http")) << url.toString().toStdString();
+    EXPECT_FALSE(url.host().isEmpty());
+    scripted().clear();
+}
