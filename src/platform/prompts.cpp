@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -32,6 +33,14 @@ std::unique_ptr<Prompts> setPrompts(std::unique_ptr<Prompts> p)
     auto old = std::move(current());
     current() = std::move(p);
     return old;
+}
+
+void Prompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okButton, QAbstractButton* cancelButton)
+{
+    Q_UNUSED(text);
+    Q_UNUSED(okButton);
+    Q_UNUSED(cancelButton);
+    runDialog(dialog);
 }
 
 // ---- the real dialogs ----
@@ -199,4 +208,25 @@ void ScriptedPrompts::openUrl(const QUrl& url)
 {
     asked << "url: " + url.toString();
     openedUrls << url;
+}
+
+void ScriptedPrompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okButton,
+                            QAbstractButton* cancelButton)
+{
+    const bool twoButtons = cancelButton && !cancelButton->isHidden();
+    QString captions = okButton ? okButton->text() : QString();
+    if (twoButtons)
+        captions += "/" + cancelButton->text();
+    asked << "alert: " + text + " [" + captions + "]";
+    if (!dialogScripts.empty()) {
+        DialogScript f = std::move(dialogScripts.front());
+        dialogScripts.pop_front();
+        f(dialog);
+        return;
+    }
+    // A one-button notice needs no answer and takes none from the queue.
+    if (twoButtons && !next().toBool())
+        cancelButton->click();
+    else if (okButton)
+        okButton->click();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QDialog;
 class QPageLayout;
 class QPrinter;
@@ -38,6 +39,12 @@ public:
     virtual bool printDialog(QPrinter& printer) = 0;
     virtual void beep() = 0;
     virtual void openUrl(const QUrl& url) = 0;
+    // Shows the program's alert window modally: its message, the button that
+    // answers yes and the one that answers no (nullptr or hidden for a
+    // one-button notice).  The real prompts run the dialog; the buttons
+    // themselves hide it and record the answer.
+    virtual void alert(QDialog& dialog, const QString& text, QAbstractButton* okButton,
+                       QAbstractButton* cancelButton);
 };
 
 // The prompts in force (the real dialogs unless a test installed others).
@@ -66,7 +73,9 @@ public:
 // the default there is Cancel too).
 //
 // Answers by call: savePrompt takes an int (Save/DontSave/Cancel); question a
-// bool; runDialog an int result or a std::function<int(QDialog&)>; openFile
+// bool; alert a bool (true presses the yes button, false or none the other;
+// a one-button notice takes no answer and is pressed) or a dialog script; runDialog an int result
+// or a std::function<int(QDialog&)>; openFile
 // and saveFile a QString path; pageSetup a bool; printDialog a QString path of
 // the PDF to print into (empty = cancel).  message and beep take no answer.
 class ScriptedPrompts : public Prompts {
@@ -83,6 +92,8 @@ public:
     bool printDialog(QPrinter& printer) override;
     void beep() override;
     void openUrl(const QUrl& url) override;
+    void alert(QDialog& dialog, const QString& text, QAbstractButton* okButton,
+               QAbstractButton* cancelButton) override;
 
     void answer(QVariant v) { answers.push_back(std::move(v)); }
     void answerDialog(DialogScript f) { dialogScripts.push_back(std::move(f)); }

@@ -1,0 +1,67 @@
+#include "platform/pagesettings.h"
+
+#include <QMarginsF>
+#include <QPageSize>
+#include <QStringList>
+
+namespace {
+const QString kTag = QStringLiteral("QPageLayout1");
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+} // namespace
+
+// Fields, separated by ";": tag, page size id, page name, width and height in
+// points, orientation, units, and the four margins in those units.
+QString pageLayoutToText(const QPageLayout& layout)
+{
+    const QPageSize size = layout.pageSize();
+    const QSizeF points = size.definitionSize().isValid() ? size.size(QPageSize::Point) : QSizeF();
+    const QMarginsF m = layout.margins();
+    QStringList fields{kTag,
+                       QString::number(int(size.id())),
+                       QString(size.name()).replace(';', ','),
+                       num(points.width()),
+                       num(points.height()),
+                       QString::number(int(layout.orientation())),
+                       QString::number(int(layout.units())),
+                       num(m.left()),
+                       num(m.top()),
+                       num(m.right()),
+                       num(m.bottom())};
+    return fields.join(';');
+}
+
+std::optional<QPageLayout> pageLayoutFromText(const QString& text)
+{
+    const QStringList f = text.split(';');
+    if (f.size() != 11 || f[0] != kTag)
+        return std::nullopt;
+    bool ok[10];
+    const int id = f[1].toInt(&ok[0]);
+    const double w = f[3].toDouble(&ok[1]);
+    const double h = f[4].toDouble(&ok[2]);
+    const int orientation = f[5].toInt(&ok[3]);
+    const int units = f[6].toInt(&ok[4]);
+    const QMarginsF margins(f[7].toDouble(&ok[5]), f[8].toDouble(&ok[6]), f[9].toDouble(&ok[7]),
+                            f[10].toDouble(&ok[8]));
+    for (int i = 0; i < 9; ++i)
+        if (!ok[i])
+            return std::nullopt;
+    if (id < 0 || id > int(QPageSize::LastPageSize) || orientation < 0 || orientation > 1 || units < 0
+        || units > int(QPageLayout::Cicero))
+        return std::nullopt;
+    QPageSize size;
+    if (id != int(QPageSize::Custom))
+        size = QPageSize(QPageSize::PageSizeId(id));
+    else if (w > 0 && h > 0)
+        size = QPageSize(QSizeF(w, h), QPageSize::Point, f[2]);
+    if (!size.isValid())
+        return std::nullopt;
+    QPageLayout layout(size, QPageLayout::Orientation(orientation), margins, QPageLayout::Unit(units));
+    if (!layout.isValid())
+        return std::nullopt;
+    return layout;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Base class of the program's windows (the model, Data, Plot, Fit and
+// cross-section windows, and dialogs that count as open windows).
+//
+// - It registers itself in the WindowRegistry (hidden windows still count)
+//   and leaves it when a close goes through; a closed window is deleted, so
+//   create program windows with new and keep QPointers to them.
+// - With a menu bar (the default) it shows the shared Menu in its own
+//   QMenuBar above the client area.  Place controls with place(): the
+//   coordinates are the client area's, below the menu bar.
+// - Menu items: bind handlers with addMenuHandler(name, ...) or override
+//   menuAction(); enable items in enableMenuItems().
+// - Closing: cancelClose(appQuitting) answers true to refuse the close (and
+//   with it a quit in progress).
+
+#include "platform/anchorlayout.h"
+#include "platform/menuhandlers.h"
+
+#include <QWidget>
+
+class QMenuBar;
+
+class ProgramWindow : public QWidget, public MenuHandlers {
+    Q_OBJECT
+public:
+    // clientSize: the size of the area below the menu bar, for which the
+    // controls' rectangles are given; the window opens at that size.
+    explicit ProgramWindow(QSize clientSize, bool withMenuBar = true, QWidget* parent = nullptr);
+    ~ProgramWindow() override;
+
+    QMenuBar* menuBar() const { return m_menuBar; }
+    int menuBarHeight() const;
+    AnchorLayout* placement() const { return m_layout; }
+
+    // Makes control a child of this window at (left, top, width, height) in
+    // client coordinates, keeping the locked edges' distances on resize.
+    void place(QWidget* control, int left, int top, int width, int height,
+               Qt::Edges locks = Qt::LeftEdge | Qt::TopEdge);
+
+    // The client area (below the menu bar) in screen coordinates.
+    QRect clientGeometry() const;
+    void setClientGeometry(int top, int left, int height, int width);
+    void setClientSize(int width, int height);
+    void setClientMinimumSize(int width, int height);
+    QSize clientSize() const;
+
+    // Answers true to cancel the close; appQuitting is true while the
+    // program is quitting.  The default lets every close go on.
+    virtual bool cancelClose(bool appQuitting);
+
+protected:
+    // Run each time the window becomes, or stops being, the active window.
+    virtual void activateEvent() {}
+    virtual void deactivateEvent() {}
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QMenuBar* m_menuBar = nullptr;
+    AnchorLayout* m_layout = nullptr;
+};
