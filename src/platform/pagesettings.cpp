@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QPageSize>
+#include <QSizeF>
 #include <QStringList>
 
 namespace {
