@@ -65,6 +65,7 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     g.setBrush(currentColour(g));
     QPen pen(border);
     pen.setWidthF(borderWidth);
+    pen.setJoinStyle(Qt::BevelJoin);  // no miter spikes beyond a sharp apex
     g.setPen(pen);
     g.drawPolygon(placed);
     g.restore();
