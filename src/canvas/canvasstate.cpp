@@ -55,6 +55,43 @@ std::int32_t shifted(std::int32_t v, std::int32_t d)
     return Int32(double(v) + double(d));
 }
 
+// Walks the multiples k of a tick step from the first one not below lo, as
+// the tick loops do: visit(k) returns false to stop.  The walk starts just
+// before the data at the device's reach (dataA to dataB) and takes at most
+// one step per tick that fits into span pixels, so neither a far zoom nor a
+// degenerate scale can hang it or run it through ticks nobody sees.
+template <typename Visit>
+void walkMultiples(double lo, double step, double dataA, double dataB, double stepPixels, double span, Visit visit)
+{
+    if (!std::isfinite(step) || step <= 0 || !std::isfinite(lo) || !std::isfinite(stepPixels) || stepPixels <= 0)
+        return;
+    double k = std::ceil(lo / step);
+    const double kReach = std::floor(std::min(dataA, dataB) / step) - 1;
+    if (std::isfinite(kReach))
+        k = std::max(k, kReach);
+    if (!std::isfinite(k))
+        return;
+    const double limit = 4 + std::min(std::fabs(span) / stepPixels, 1e5);
+    for (int n = 0; n < limit; ++n, k += 1) {
+        if (!visit(k))
+            return;
+    }
+}
+
+// Tick labels are the values while the exponent is small, else the bare
+// multipliers (the title then carries the power).
+std::string tickText(double k, double step, bool plain)
+{
+    if (plain)
+        return Str(k * step);
+    if (std::fabs(k) < 9e18)
+        return IntStr(static_cast<long long>(k));
+    return Str(k);
+}
+
+// Appended to an axis title before the exponent: U+201A U+2022, a space, "10^".
+constexpr const char* kPowerSuffix = "\xE2\x80\x9A\xE2\x80\xA2 10^";
+
 } // namespace
 
 std::size_t CanvasState::pointCount() const
@@ -175,4 +212,93 @@ void CanvasState::Event_Scrolled(std::int32_t dx, std::int32_t dy)
     x_top = shifted(x_top, dx);
     y_top = shifted(y_top, dy);
     y_bottom = shifted(y_bottom, dy);
+}
+
+double CanvasState::xAtPixel(double px) const
+{
+    return reverse_x ? (x_top - px) / scale_x + x_Min : (px - x_bottom) / scale_x + x_Min;
+}
+
+double CanvasState::yAtPixel(double py) const
+{
+    return reverse_y ? (py - y_top) / scale_y + y_Min : (y_bottom - py) / scale_y + y_Min;
+}
+
+std::vector<TickMark> CanvasState::yTicks(double pixelLo, double pixelHi) const
+{
+    std::vector<TickMark> ticks;
+    if (!scalesUsable() || !rangesNonEmpty())
+        return ticks;
+    const double s = std::pow(10.0, Power);
+    walkMultiples(y_Min, s, yAtPixel(pixelLo), yAtPixel(pixelHi), sk, pixelHi - pixelLo, [&](double k) {
+        const std::int32_t py = YS(k * s);
+        if (py < y_top || py > y_bottom)
+            return false;
+        ticks.push_back({py, {}});
+        return true;
+    });
+    return ticks;
+}
+
+std::vector<TickMark> CanvasState::yTickLabels(double ascent, double pixelLo, double pixelHi) const
+{
+    std::vector<TickMark> labels;
+    if (!scalesUsable() || !rangesNonEmpty())
+        return labels;
+    const double s = std::pow(10.0, Power);
+    const bool plain = std::abs(Power) <= 2;
+    walkMultiples(y_Min, s, yAtPixel(pixelLo), yAtPixel(pixelHi), sk, pixelHi - pixelLo, [&](double k) {
+        const std::int32_t py = Int32(YS(k * s) + ascent / 2);
+        if (!(y_top <= py && py <= y_bottom + ascent / 2))
+            return false;
+        labels.push_back({py, tickText(k, s, plain)});
+        return true;
+    });
+    return labels;
+}
+
+std::vector<TickMark> CanvasState::xTicks(double pixelLo, double pixelHi) const
+{
+    std::vector<TickMark> ticks;
+    if (!scalesUsable() || !rangesNonEmpty())
+        return ticks;
+    const double s = std::pow(10.0, PowerX);
+    walkMultiples(x_Min, s, xAtPixel(pixelLo), xAtPixel(pixelHi), sk_x, pixelHi - pixelLo, [&](double k) {
+        const std::int32_t px = XS(k * s);
+        if (px < x_bottom || px > x_top)
+            return false;
+        ticks.push_back({px, {}});
+        return true;
+    });
+    return ticks;
+}
+
+std::vector<TickMark> CanvasState::xTickLabels(double pixelLo, double pixelHi) const
+{
+    std::vector<TickMark> labels;
+    if (!scalesUsable() || !rangesNonEmpty())
+        return labels;
+    const double s = std::pow(10.0, PowerX);
+    const bool plain = std::abs(PowerX) <= 3;
+    walkMultiples(x_Min, s, xAtPixel(pixelLo), xAtPixel(pixelHi), sk_x, pixelHi - pixelLo, [&](double k) {
+        const std::int32_t px = XS(k * s);
+        if (px < x_bottom || px > x_top)
+            return false;
+        // The tick on the right edge gets no label but does not end the walk:
+        // on a reversed axis it is the first one.
+        if (px < x_top)
+            labels.push_back({px, tickText(k, s, plain)});
+        return true;
+    });
+    return labels;
+}
+
+std::string CanvasState::yAxisTitle(const std::string& label) const
+{
+    return std::abs(Power) > 2 ? label + kPowerSuffix + IntStr(Power) : label;
+}
+
+std::string CanvasState::xAxisTitle(const std::string& label) const
+{
+    return std::abs(PowerX) > 3 ? label + kPowerSuffix + IntStr(PowerX) : label;
 }

@@ -26,6 +26,14 @@ public:
     virtual std::int32_t wrappedHeight(const std::string& text, std::int32_t width) const = 0;
 };
 
+// A tick or a tick label along an axis: its pixel (for a label, where its
+// anchor lies along the axis) and, for a label, its text.
+struct TickMark {
+    std::int32_t pos = 0;
+    std::string label;
+    bool operator==(const TickMark&) const = default;
+};
+
 class CanvasState {
 public:
     virtual ~CanvasState() = default;
@@ -101,11 +109,30 @@ public:
     // Moves the plot rectangle with the scrolled content.
     void Event_Scrolled(std::int32_t dx, std::int32_t dy);
 
+    // Ticks every 10^Power (vertical axis) and 10^PowerX (horizontal axis)
+    // inside the plot rectangle, and their labels, as DrawPlot draws them.
+    // pixelLo and pixelHi bound the device pixels drawing can reach along the
+    // axis: ticks beyond them are not walked, so a far zoom stays quick.
+    // A degenerate scale gives none.
+    std::vector<TickMark> yTicks(double pixelLo, double pixelHi) const;
+    // Label anchors: the baseline, half an ascent below the tick.
+    std::vector<TickMark> yTickLabels(double ascent, double pixelLo, double pixelHi) const;
+    std::vector<TickMark> xTicks(double pixelLo, double pixelHi) const;
+    // Label anchors: the tick's own pixel; a tick on the right edge has none.
+    std::vector<TickMark> xTickLabels(double pixelLo, double pixelHi) const;
+    // Axis titles, with the power of ten when the labels are bare multipliers.
+    std::string yAxisTitle(const std::string& label) const;
+    std::string xAxisTitle(const std::string& label) const;
+
     bool rangesNonEmpty() const { return y_Max > y_Min && x_Max > x_Min; }
     // Both scales finite and positive: ticks, labels and points can be placed.
     bool scalesUsable() const;
 
 protected:
+    // Data at a (fractional) pixel along each axis.
+    double xAtPixel(double px) const;
+    double yAtPixel(double py) const;
+
     std::int32_t dpi = 72;
     std::shared_ptr<LineThing> LineOver;
 

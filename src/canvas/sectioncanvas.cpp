@@ -16,9 +16,6 @@
 
 namespace {
 
-// Appended to an axis title when its ticks carry bare multipliers.
-const QString kPowerSuffix = QString::fromUtf16(u"\u201A\u2022 10^");
-
 // The program's chosen fonts, or the platform's own before they are chosen.
 QString monoFamily()
 {
@@ -115,43 +112,6 @@ void drawCentred(QPainter& g, double ax, double ay, const QString& text, double 
         g.rotate(angle);
     g.drawText(QPointF(-w / 2, 0), text);
     g.restore();
-}
-
-// The label of tick k of step 10^power: the value itself while the exponent
-// is small, else the bare multiplier (the title then carries the power).
-QString tickLabel(double k, double step, bool plain)
-{
-    if (plain)
-        return QString::fromStdString(Str(k * step));
-    if (std::fabs(k) < 9e18)
-        return QString::fromStdString(IntStr(static_cast<long long>(k)));
-    return QString::fromStdString(Str(k));
-}
-
-// Walks the multiples k of a tick step from the first one not below lo, the
-// way the tick loops do: visit(k) returns false to stop.  The walk starts no
-// earlier than just before the visible span [visLo, visHi] of the data and
-// takes at most one step per tick that can fit on the device, so a far zoom
-// or a degenerate scale can neither hang nor run through ticks nobody sees.
-template <typename Visit>
-void walkTicks(double lo, double step, double visLo, double visHi, double stepPixels, double devicePixels,
-               Visit visit)
-{
-    if (!std::isfinite(step) || step <= 0 || !std::isfinite(lo))
-        return;
-    double k = std::ceil(lo / step);
-    const double kVisible = std::floor(std::min(visLo, visHi) / step) - 1;
-    if (std::isfinite(kVisible))
-        k = std::max(k, kVisible);
-    if (!std::isfinite(k))
-        return;
-    double limit = 8;
-    if (std::isfinite(stepPixels) && stepPixels > 0)
-        limit += std::min(devicePixels / stepPixels, 100000.0);
-    for (int n = 0; n < limit; ++n, k += 1) {
-        if (!visit(k))
-            return;
-    }
 }
 
 } // namespace
@@ -372,48 +332,38 @@ void SectionCanvas::DrawPlot(QPainter& g)
     setTextSize(g, 12 * d);
 }
 
+// The span of device pixels that drawing into g can reach along one axis.
+static std::pair<double, double> deviceSpan(const QPainter& g, bool vertical)
+{
+    const QRectF r = reach(g);
+    return vertical ? std::pair{r.top(), r.bottom()} : std::pair{r.left(), r.right()};
+}
+
 void SectionCanvas::drawVerticalAxis(QPainter& g, std::int32_t t, double d)
 {
+    const auto [lo, hi] = deviceSpan(g, true);
     setFore(g, ColorTicks);
-    const double s = std::pow(10.0, Power);
-    const double deviceHeight = g.device() ? g.device()->height() : 1e6;
-    // Data at the top and bottom of the device's reach, to start the walk there.
-    const double visA = YData(Int32(-deviceHeight)), visB = YData(Int32(2 * deviceHeight));
-    const double visLo = std::min(visA, visB), visHi = std::max(visA, visB);
-
-    walkTicks(y_Min, s, visLo, visHi, sk, 3 * deviceHeight, [&](double k) {
-        const std::int32_t py = YS(k * s);
-        if (py < y_top || py > y_bottom)
-            return false;
-        drawLine(g, double(x_bottom) - t, py, x_bottom, py);
-        return true;
-    });
+    for (const TickMark& tick : yTicks(lo, hi))
+        drawLine(g, double(x_bottom) - t, tick.pos, x_bottom, tick.pos);
 
     if (!ShowAxisLabels)
         return;
     const QFontMetricsF fm(g.font());
-    const double halfAscent = fm.ascent() / 2;
-    const bool plain = std::abs(Power) <= 2;
     double wmax = 0;
-    walkTicks(y_Min, s, visLo, visHi, sk, 3 * deviceHeight, [&](double k) {
-        const std::int32_t py = Int32(YS(k * s) + halfAscent);
-        if (!(y_top <= py && py <= y_bottom + halfAscent))
-            return false;
-        const QString label = tickLabel(k, s, plain);
-        const double w = Int32(fm.horizontalAdvance(label));
-        drawCentred(g, Int32((double(x_bottom) - t) - w / 2), py, label);
+    for (const TickMark& label : yTickLabels(QFontMetrics(g.font()).ascent(), lo, hi)) {
+        const QString text = QString::fromStdString(label.label);
+        const double w = Int32(fm.horizontalAdvance(text));
+        // Right end at the outer end of the tick.
+        drawCentred(g, Int32((double(x_bottom) - t) - w / 2), label.pos, text);
         wmax = std::max(w, wmax);
-        return true;
-    });
-
-    QString title = Y_Label;
-    if (!plain)
-        title += kPowerSuffix + QString::number(Power);
+    }
+    const QString title = QString::fromStdString(yAxisTitle(Y_Label.toStdString()));
     drawCentred(g, Int32(x_bottom - wmax - t - 3 * d), Int32((double(y_bottom) + y_top) / 2), title, 270);
 }
 
 void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
 {
+    const auto [lo, hi] = deviceSpan(g, false);
     setFore(g, ColorTicks);
     {
         // Ticks along the bottom are 1 pixel wide at any resolution.
@@ -421,35 +371,15 @@ void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
         pen.setWidth(1);
         g.setPen(pen);
     }
-    const double sx = std::pow(10.0, PowerX);
-    const double deviceWidth = g.device() ? g.device()->width() : 1e6;
-    const double visA = XData(Int32(-deviceWidth)), visB = XData(Int32(2 * deviceWidth));
-    const double visLo = std::min(visA, visB), visHi = std::max(visA, visB);
-
-    walkTicks(x_Min, sx, visLo, visHi, sk_x, 3 * deviceWidth, [&](double k) {
-        const std::int32_t px = XS(k * sx);
-        if (px < x_bottom || px > x_top)
-            return false;
-        drawLine(g, px, double(y_bottom) + t, px, y_bottom);
-        return true;
-    });
+    for (const TickMark& tick : xTicks(lo, hi))
+        drawLine(g, tick.pos, double(y_bottom) + t, tick.pos, y_bottom);
 
     if (!ShowAxisLabels)
         return;
-    const QFontMetricsF fm(g.font());
-    const bool plain = std::abs(PowerX) <= 3;
-    walkTicks(x_Min, sx, visLo, visHi, sk_x, 3 * deviceWidth, [&](double k) {
-        const std::int32_t px = XS(k * sx);
-        // A tick on the right edge gets no label.
-        if (!(x_bottom <= px && px < x_top))
-            return false;
-        drawCentred(g, px, double(y_bottom) + t + fm.ascent(), tickLabel(k, sx, plain));
-        return true;
-    });
-
-    QString title = X_Label;
-    if (!plain)
-        title += kPowerSuffix + QString::number(PowerX);
+    const QFontMetrics fm(g.font());
+    for (const TickMark& label : xTickLabels(lo, hi))
+        drawCentred(g, label.pos, double(y_bottom) + t + fm.ascent(), QString::fromStdString(label.label));
+    const QString title = QString::fromStdString(xAxisTitle(X_Label.toStdString()));
     drawCentred(g, Int32((double(x_top) + x_bottom) / 2), double(y_bottom) + 2 * fm.height() + t, title);
 }
 

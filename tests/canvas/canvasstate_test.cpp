@@ -255,3 +255,137 @@ TEST(CanvasState, ConversionsSaturate)
     EXPECT_TRUE(std::isinf(flat.XData(41)));
     EXPECT_TRUE(std::isnan(flat.XData(40)));
 }
+
+namespace {
+
+std::vector<std::int32_t> positions(const std::vector<TickMark>& marks)
+{
+    std::vector<std::int32_t> p;
+    for (const auto& m : marks)
+        p.push_back(m.pos);
+    return p;
+}
+
+std::vector<std::string> texts(const std::vector<TickMark>& marks)
+{
+    std::vector<std::string> t;
+    for (const auto& m : marks)
+        t.push_back(m.label);
+    return t;
+}
+
+const std::string kSuffix = "\xE2\x80\x9A\xE2\x80\xA2 10^";
+
+} // namespace
+
+TEST(CanvasState, TicksAndLabelsOfASimplePlot)
+{
+    // 400 by 279 pixels over 0..10 both ways: a tick every unit.
+    Canvas c = laidOut(0, 10, 0, 10, 40, 440, 12, 291);
+    ASSERT_EQ(c.Power, 0);
+    ASSERT_EQ(c.PowerX, 0);
+    const auto yt = positions(c.yTicks(0, 400));
+    ASSERT_EQ(yt.size(), 11u);
+    EXPECT_EQ(yt.front(), 291);  // upwards from the bottom edge
+    EXPECT_EQ(yt.back(), 12);
+    const auto yl = c.yTickLabels(8, 0, 400);
+    ASSERT_EQ(yl.size(), 11u);
+    EXPECT_EQ(yl.front(), (TickMark{295, "0"}));
+    EXPECT_EQ(yl.back(), (TickMark{16, "10"}));
+
+    const auto xt = positions(c.xTicks(0, 500));
+    ASSERT_EQ(xt.size(), 11u);
+    EXPECT_EQ(xt.front(), 40);
+    EXPECT_EQ(xt.back(), 440);
+    // The left edge is labelled, the right edge is not.
+    const auto xl = c.xTickLabels(0, 500);
+    ASSERT_EQ(xl.size(), 10u);
+    EXPECT_EQ(xl.front(), (TickMark{40, "0"}));
+    EXPECT_EQ(xl.back(), (TickMark{400, "9"}));
+    EXPECT_EQ(c.yAxisTitle("Time"), "Time");
+    EXPECT_EQ(c.xAxisTitle("Distance"), "Distance");
+}
+
+TEST(CanvasState, TicksOnReversedAxes)
+{
+    Canvas c = laidOut(0, 10, 0, 10, 40, 440, 12, 291);
+    c.reverse_x = true;
+    c.reverse_y = true;
+    const auto yt = positions(c.yTicks(0, 400));
+    ASSERT_EQ(yt.size(), 11u);
+    EXPECT_EQ(yt.front(), 12);  // downwards from the top edge
+    EXPECT_EQ(yt.back(), 291);
+    EXPECT_EQ(texts(c.yTickLabels(8, 0, 400)).front(), "0");
+    const auto xt = positions(c.xTicks(0, 500));
+    EXPECT_EQ(xt.front(), 440);
+    EXPECT_EQ(xt.back(), 40);
+    // 0 sits on the right edge and is not labelled; the rest are.
+    const auto xl = c.xTickLabels(0, 500);
+    ASSERT_EQ(xl.size(), 10u);
+    EXPECT_EQ(xl.front(), (TickMark{400, "1"}));
+    EXPECT_EQ(xl.back(), (TickMark{40, "10"}));
+}
+
+TEST(CanvasState, LabelsTurnIntoMultipliersPastTheExponentLimit)
+{
+    struct Case { double range; std::int32_t power; std::string second, title; } yCases[] = {
+        {2000, 2, "100", "T"},
+        {20000, 3, "1", "T" + kSuffix + "3"},
+        {0.1, -2, "0.01", "T"},
+        {0.01, -3, "1", "T" + kSuffix + "-3"},
+    };
+    for (const auto& y : yCases) {
+        Canvas c = laidOut(0, 10, 0, y.range, 40, 440, 12, 291);
+        EXPECT_EQ(c.Power, y.power) << y.range;
+        const auto labels = c.yTickLabels(8, 0, 400);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels[1].label, y.second) << y.range;
+        EXPECT_EQ(c.yAxisTitle("T"), y.title);
+    }
+    struct XCase { double range; std::int32_t power; std::string second, title; } xCases[] = {
+        {10000, 3, "1000", "D"},
+        {100000, 4, "1", "D" + kSuffix + "4"},
+        {0.01, -3, "0.001", "D"},
+        {0.001, -4, "1", "D" + kSuffix + "-4"},
+    };
+    for (const auto& x : xCases) {
+        Canvas c = laidOut(0, x.range, 0, 10, 40, 440, 12, 291);
+        EXPECT_EQ(c.PowerX, x.power) << x.range;
+        const auto labels = c.xTickLabels(0, 500);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels[1].label, x.second) << x.range;
+        EXPECT_EQ(c.xAxisTitle("D"), x.title);
+    }
+}
+
+TEST(CanvasState, TickWalksEndOnDegenerateAndFarZoomedScales)
+{
+    // A range without a multiple of the step: no ticks.
+    Canvas gap = laidOut(0.2, 0.8, 0.2, 0.8, 40, 440, 12, 291);
+    gap.Power = 0;  // force a step of 1 over the range
+    gap.PowerX = 0;
+    EXPECT_TRUE(gap.yTicks(0, 400).empty());
+    EXPECT_TRUE(gap.xTickLabels(0, 500).empty());
+
+    // Zero, negative and non-finite scales give no ticks.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (auto c : {laidOut(0, 1, 0, 1, 40, 40, 12, 12), laidOut(0, 1, 0, 1, 60, 40, 30, 12),
+                   laidOut(0, 0, 0, 0), laidOut(-inf, inf, 0, 1)}) {
+        EXPECT_TRUE(c.yTicks(0, 400).empty());
+        EXPECT_TRUE(c.xTicks(0, 500).empty());
+        EXPECT_TRUE(c.yTickLabels(8, 0, 400).empty());
+        EXPECT_TRUE(c.xTickLabels(0, 500).empty());
+    }
+
+    // A rectangle two thousand million pixels wide: only the ticks within the
+    // device's reach are walked.
+    Canvas far = laidOut(0, 1, 0, 1, INT32_MIN + 10, INT32_MAX - 10, INT32_MIN + 10, INT32_MAX - 10);
+    const auto xt = far.xTicks(-500, 1000);
+    EXPECT_GE(xt.size(), 20u);
+    EXPECT_LE(xt.size(), 200u);
+    for (const auto& t : xt) {
+        EXPECT_GE(t.pos, -600);
+        EXPECT_LE(t.pos, 1100);
+    }
+    EXPECT_LE(far.yTickLabels(8, -500, 1000).size(), 200u);
+}
