@@ -215,7 +215,9 @@ void ScrollableCanvas::paintEvent(QPaintEvent*)
         g.setRenderHint(QPainter::Antialiasing, false);
         g.setPen(QPen(Qt::black, 1));
         g.setBrush(Qt::NoBrush);
-        g.drawRect(QRect(QPoint(dragStartX, dragStartY), QPoint(dragEndX, dragEndY)).normalized());
+        // Corners at the press and at the pointer, both on the outline.
+        const QRect box = QRect(QPoint(dragStartX, dragStartY), QPoint(dragEndX, dragEndY)).normalized();
+        g.drawRect(box.adjusted(0, 0, -1, -1));
     }
 }
 
