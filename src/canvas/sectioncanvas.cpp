@@ -10,7 +10,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -208,12 +207,6 @@ void SectionCanvas::Refresh()
 {
     mBackgroundDirty = true;
     update();
-}
-
-void SectionCanvas::resizeEvent(QResizeEvent* event)
-{
-    ScrollableCanvas::resizeEvent(event);
-    mBackgroundDirty = true;
 }
 
 void SectionCanvas::pointerMoved(std::int32_t x, std::int32_t y)

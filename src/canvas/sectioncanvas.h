@@ -86,7 +86,6 @@ public:
 protected:
     void placeShapes() override;
     void pointerMoved(std::int32_t x, std::int32_t y) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     // Draws the polygons, and with showLines the lines and the selected line's
     // handles, over the background in g.

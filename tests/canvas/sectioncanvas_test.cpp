@@ -2,22 +2,28 @@
 #include "canvas/sectioncanvas.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
-// An opened canvas of the Fit window's size with axis labels.
+// An opened canvas with axis labels, as the Fit and Cross-section windows
+// use it (460 by 326 is the Fit window's plot).
 struct PlotFixture {
     SectionCanvas canvas;
+    std::int64_t now = 10000;
 
     explicit PlotFixture(int w = 460, int h = 326)
     {
         canvas.resize(w, h);
+        canvas.tickCount = [this] { return now; };
         canvas.open();
         canvas.ShowAxisLabels = true;
+        canvas.Lines = false;
     }
 
     void points(const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<std::int32_t>& kinds,
@@ -40,8 +46,63 @@ struct PlotFixture {
         }
     }
 
+    void limits(double x0, double x1, double y0, double y1)
+    {
+        canvas.fixXlimits = canvas.fixYlimits = true;
+        canvas.x_Min = x0;
+        canvas.x_Max = x1;
+        canvas.y_Min = y0;
+        canvas.y_Max = y1;
+    }
+
     QImage render() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void zoomDrag(QPoint from, QPoint to)
+    {
+        now += 100;
+        QTest::mousePress(&canvas, Qt::LeftButton, Qt::AltModifier, from);
+        QTest::mouseMove(&canvas, to);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::AltModifier, to);
+    }
+
+    void doubleClick(QPoint at)
+    {
+        now += 100;
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, at);
+        now += 5;
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at);
+    }
 };
+
+QRgb rgb(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
+
+// The box of the dark pixels (text, black outlines) inside area.
+QRect darkIn(const QImage& img, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A plot of picks with every symbol kind, error bars both ways and both
+// point colours.
+void fillDemo(PlotFixture& f)
+{
+    f.canvas.X_Label = "Distance (m)";
+    f.canvas.Y_Label = "Time (ms)";
+    f.limits(0, 100, 0, 80);
+    f.points({10, 20, 30, 40, 50, 60, 70, 80, 90}, {12, 20, 29, 37, 44, 50, 57, 62, 68},
+             {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 1, 2, 1, 2, 1, 1, 2, 1}, {0, 3, 0, 0, 0, 2, 0, 0, 0},
+             {4, 0, 3, 0, 5, 0, 3, 0, 0});
+    f.canvas.DataChanged();
+}
 
 } // namespace
 
@@ -62,26 +123,284 @@ TEST(SectionCanvas, OpeningDefaults)
     EXPECT_EQ(c.Y_Label, "Distance");
     EXPECT_EQ(c.Graph_Title, "Model Crosssection");
     EXPECT_TRUE(c.Lines && c.Box && c.Point && c.Fill && c.Axis_Visible);
+    EXPECT_FALSE(c.showLines || c.reverse_x || c.reverse_y || c.fixXlimits || c.boundsSet);
     EXPECT_TRUE(c.BringToFrontOnClick);
+    EXPECT_EQ(c.ColorFill, QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(c.ColorSel, QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(c.ColorVis, QColor(0x7F, 0x7F, 0xFF));
     EXPECT_EQ(c.ColorTicks, QColor(0xBB, 0xBB, 0xBB));
     EXPECT_EQ(c.canvasDpi(), 72);
-    EXPECT_EQ(c.EditHandles.size(), 3u);
+    ASSERT_EQ(c.EditHandles.size(), 3u);
+    EXPECT_FALSE(c.EditHandles[1] || c.EditHandles[2]);
+    EXPECT_EQ(c.pointCount(), 0u);
     EXPECT_EQ(c.x_Min, 0);
     EXPECT_EQ(c.y_Max, 0);
     EXPECT_EQ(c.scWidth, 300);
     EXPECT_TRUE(c.AspectFixed);
+    // Without data a change of the region lays nothing out.
+    c.resize(320, 220);
+    c.grab();
+    EXPECT_EQ(c.x_top, 0);
+    EXPECT_TRUE(c.offscreenPicture.isNull());
 }
 
-TEST(SectionCanvas, SavesAPlot)
+TEST(SectionCanvas, DrawsSymbolsErrorBarsTicksAndTitles)
 {
     PlotFixture f;
-    f.canvas.Lines = false;
-    f.canvas.X_Label = "Distance (m)";
-    f.canvas.Y_Label = "Time (ms)";
-    f.points({10, 20, 30, 40, 50, 60, 70, 80}, {12, 25, 33, 41, 52, 58, 71, 77}, {0, 1, 2, 3, 5, 6, 8, 9},
-             {1, 1, 2, 1, 1, 2, 1, 1}, {0, 2, 0, 0, 0, 0, 0, 3}, {3, 0, 4, 0, 2, 0, 0, 0});
-    f.canvas.DataChanged();
+    fillDemo(f);
     const QImage img = f.render();
     ASSERT_TRUE(img.save(testOutputPath("canvas-plot.png")));
+    const SectionCanvas& c = f.canvas;
+
+    // Layout of the Fit window's plot with labels.
+    EXPECT_EQ(c.y_bottom, 291);
+    EXPECT_LT(c.x_bottom, 60);
+    EXPECT_GT(c.x_top, 400);
+
+    // Symbols: filled in the point's colour, error bars in the same colour.
+    const QRgb vis = c.ColorVis.rgb() & 0xFFFFFF, sel = c.ColorSel.rgb() & 0xFFFFFF;
+    EXPECT_EQ(rgb(img, c.XS(10), c.YS(12)), vis);  // square
+    EXPECT_EQ(rgb(img, c.XS(20), c.YS(20)), vis);  // circle
+    EXPECT_EQ(rgb(img, c.XS(40), c.YS(37)), vis);  // star
+    EXPECT_EQ(rgb(img, c.XS(30) + 1, c.YS(29) + 1), 0xFFFFFFu);  // open square
+    EXPECT_EQ(rgb(img, c.XS(30) + 3, c.YS(29)), 0u);     // its outline in ColorLine
+    const int half = int(3 * c.scale_y);
+    EXPECT_EQ(rgb(img, c.XS(30), c.YS(29) - half), sel);  // bar end, selected colour
+    EXPECT_EQ(rgb(img, c.XS(30) + 2, c.YS(29) - half), sel);  // its cap
+    EXPECT_EQ(rgb(img, c.XS(20) - int(3 * c.scale_x), c.YS(20)), vis);  // horizontal bar
+
+    // Ticks in ColorTicks outside the bottom and left edges.
+    const QRgb ticks = c.ColorTicks.rgb() & 0xFFFFFF;
+    EXPECT_EQ(rgb(img, c.XS(50), c.y_bottom + 3), ticks);
+    EXPECT_EQ(rgb(img, c.x_bottom - 3, c.YS(40)), ticks);
+
+    // Tick labels right of the vertical title, under the ticks; nothing
+    // touches the picture's border (nothing clipped).
+    const QRect left = darkIn(img, QRect(0, 0, c.x_bottom - 6, img.height()));
+    const QRect below = darkIn(img, QRect(c.x_bottom, c.y_bottom + 7, c.x_top - c.x_bottom, 35 - 7));
+    EXPECT_FALSE(left.isEmpty());
+    EXPECT_FALSE(below.isEmpty());
+    EXPECT_GT(left.left(), 1);
+    EXPECT_LT(below.bottom(), img.height() - 2);
+    EXPECT_LT(darkIn(img, img.rect()).right(), img.width() - 2);
+    EXPECT_GT(darkIn(img, img.rect()).top(), 1);
+}
+
+TEST(SectionCanvas, ReversedAxes)
+{
+    PlotFixture f;
+    f.canvas.reverse_y = true;  // time grows downwards, as in the Plot window
+    f.canvas.reverse_x = true;
+    fillDemo(f);
+    const QImage img = f.render();
+    ASSERT_TRUE(img.save(testOutputPath("canvas-plot-reversed.png")));
+    const SectionCanvas& c = f.canvas;
+    EXPECT_EQ(c.YS(0), c.y_top);
+    EXPECT_EQ(c.XS(100), c.x_bottom);
+    // The first point (x 10, y 12) now sits near the right and the top.
+    EXPECT_EQ(rgb(img, c.XS(10), c.YS(12)), c.ColorVis.rgb() & 0xFFFFFF);
+    EXPECT_GT(c.XS(10), c.XS(90));
+    EXPECT_LT(c.YS(12), c.YS(68));
+    // Labels along both axes, the 0 on the right edge excepted.
+    EXPECT_EQ(c.xTickLabels(0, 460).size(), 10u);
+    EXPECT_FALSE(darkIn(img, QRect(c.x_bottom, c.y_bottom + 7, c.x_top - c.x_bottom, 20)).isEmpty());
+}
+
+TEST(SectionCanvas, LabelsWithThePowerOfTen)
+{
+    PlotFixture f;
+    f.canvas.X_Label = "Distance (m)";
+    f.canvas.Y_Label = "Time (s)";
+    f.limits(0, 50000, 0, 0.004);
+    f.points({10000, 20000, 30000, 40000}, {0.001, 0.0017, 0.0025, 0.0031}, {0, 1, 3, 5}, {1, 1, 2, 1});
+    f.canvas.DataChanged();
+    const QImage img = f.render();
+    ASSERT_TRUE(img.save(testOutputPath("canvas-plot-powers.png")));
+    EXPECT_EQ(f.canvas.PowerX, 4);
+    EXPECT_EQ(f.canvas.Power, -3);
+    EXPECT_EQ(f.canvas.xTickLabels(0, 460).at(1).label, "1");
+    EXPECT_EQ(f.canvas.xAxisTitle("D"), "D\xE2\x80\x9A\xE2\x80\xA2 10^4");
+    // The vertical title with its suffix is longer than a plain one.
+    EXPECT_GT(darkIn(img, QRect(0, 0, f.canvas.x_bottom - 16, img.height())).height(), 80);
+}
+
+TEST(SectionCanvas, PointsOnTheEdgeAndTheJoiningLine)
+{
+    PlotFixture f;
+    f.canvas.Lines = true;
+    f.canvas.Point = false;
+    f.canvas.Axis_Visible = false;
+    f.limits(0, 10, 0, 10);
+    // 1 and 3 shown, 2 hidden between them, 4 just outside the range.
+    f.points({0, 5, 10, 10.5}, {0, 9, 10, 10}, {0, 0, 0, 0}, {1, 0, 1, 1});
+    f.canvas.DataChanged();
+    const QImage img = f.render();
+    const SectionCanvas& c = f.canvas;
+    // The segment joins 1 and 3 straight across the hidden point.
+    const int mx = (c.XS(0) + c.XS(10)) / 2, my = (c.YS(0) + c.YS(10)) / 2;
+    EXPECT_EQ(qGray(img.pixel(mx, my)), 0);
+    EXPECT_EQ(rgb(img, c.XS(5), c.YS(9)), 0xFFFFFFu);
+    // Nothing joins the point outside, and no symbols with Point off.
+    EXPECT_EQ(qGray(img.pixel((c.XS(10) + c.XS(10.5)) / 2 + 1, c.YS(10))), 255);
+    EXPECT_EQ(darkIn(img, QRect(c.x_top + 1, 0, 459 - c.x_top, c.y_bottom)), QRect());
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_NE(rgb(img, x, y), c.ColorVis.rgb() & 0xFFFFFF);
+
+    // With symbols: a point on the edge is drawn, one beyond it is not.
+    f.canvas.Lines = false;
+    f.canvas.Point = true;
+    f.canvas.Refresh();
+    const QImage pts = f.render();
+    EXPECT_EQ(rgb(pts, c.XS(10) - 1, c.YS(10) + 1), c.ColorVis.rgb() & 0xFFFFFF);
+    EXPECT_EQ(qGray(pts.pixel(c.XS(10.5), c.YS(10) + 1)), 255);
+}
+
+TEST(SectionCanvas, BackgroundIsDrawnOnlyWhenSomethingChanged)
+{
+    PlotFixture f;
+    int backgrounds = 0;
+    f.canvas.Paint = [&](QPainter& g) {
+        ++backgrounds;
+        g.fillRect(0, 0, 4, 4, Qt::red);  // the window may draw into the background
+    };
+    fillDemo(f);
+    QImage img = f.render();
+    EXPECT_EQ(backgrounds, 1);
+    EXPECT_EQ(rgb(img, 1, 1), 0xFF0000u);
+    EXPECT_EQ(rgb(f.canvas.offscreenPicture, 1, 1), 0xFF0000u);
+    f.render();  // an expose only copies the buffer
+    f.canvas.update();
+    f.render();
+    EXPECT_EQ(backgrounds, 1);
+    f.canvas.Refresh();
+    f.render();
+    EXPECT_EQ(backgrounds, 2);
+    f.canvas.set_Scales();
+    f.render();
+    EXPECT_EQ(backgrounds, 3);
+    f.canvas.resize(470, 330);
+    f.render();
+    EXPECT_EQ(backgrounds, 4);
+    EXPECT_EQ(f.canvas.mBuffer.size(), QSize(470, 330));
+}
+
+TEST(SectionCanvas, DegenerateDataDrawsAnEmptyPlotAndReturns)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { std::vector<double> xs, ys; int w, h; } cases[] = {
+        {{0, 0}, {0, 0}, 460, 326},         // every point at 0: empty ranges
+        {{3}, {7}, 460, 326},               // one point
+        {{1, 2}, {1, 2}, 64, 64},           // a window shrunk below its margins
+        {{1, 2}, {1, 2}, 10, 1},
+        {{-1e308, 1e308}, {0, 1}, 460, 326},  // a range too wide for a double
+        {{0, inf}, {0, 1}, 460, 326},
+    };
+    for (const auto& c : cases) {
+        PlotFixture f(c.w, c.h);
+        f.points(c.xs, c.ys, std::vector<std::int32_t>(c.xs.size(), 0), std::vector<std::int32_t>(c.xs.size(), 1));
+        QElapsedTimer timer;
+        timer.start();
+        f.canvas.DataChanged();
+        const QImage img = f.render();
+        EXPECT_LT(timer.elapsed(), 2000) << c.w << "x" << c.h;
+        EXPECT_EQ(img.size(), QSize(c.w, c.h));
+    }
+    // Empty ranges paint a blank control.
+    PlotFixture f;
+    f.points({0, 0}, {0, 0}, {0, 0}, {1, 1});
+    f.canvas.DataChanged();
+    EXPECT_EQ(darkIn(f.render(), QRect(0, 0, 460, 326)), QRect());
+    EXPECT_TRUE(f.canvas.offscreenPicture.isNull());
+}
+
+TEST(SectionCanvas, ZoomWithTheModifierKeyAndUnzoomWithADoubleClick)
+{
+    PlotFixture f;
+    fillDemo(f);
+    f.render();
+    const SectionCanvas& c = f.canvas;
+    const double scaleX = c.scale_x, scaleY = c.scale_y;
+    const QRect plot(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+
+    // A box around the middle of the data.
+    const QPoint a(c.XS(40), c.YS(50)), b(c.XS(60), c.YS(35));
+    const double cx = c.XData((a.x() + b.x()) / 2), cy = c.YData((a.y() + b.y()) / 2);
+    f.zoomDrag(a, b);
+    EXPECT_FALSE(c.unzoomed);
+    EXPECT_GT(c.scale_x, 5 * scaleX);
+    EXPECT_GT(c.scale_y, 5 * scaleY);
+    // The middle of the control now shows the boxed data.  (The top margin
+    // grows with the zoom and the bottom one does not, so the box is not
+    // centred to the pixel.)
+    EXPECT_NEAR(c.XS(cx), 230, 25);
+    EXPECT_GT(c.YData(163), 35);
+    EXPECT_LT(c.YData(163), 50);
+    EXPECT_GT(c.XData(230), 40);
+    EXPECT_LT(c.XData(230), 60);
+    EXPECT_LT(c.YS(cy), 326);
+    const QImage zoomed = f.render();
+    ASSERT_TRUE(zoomed.save(testOutputPath("canvas-plot-zoomed.png")));
+    EXPECT_GE(c.Power, -1);  // finer ticks
+
+    f.doubleClick(QPoint(200, 150));
+    EXPECT_TRUE(c.unzoomed);
+    EXPECT_DOUBLE_EQ(c.scale_x, scaleX);
+    EXPECT_DOUBLE_EQ(c.scale_y, scaleY);
+    EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), plot);
+}
+
+TEST(SectionCanvas, FarZoomNeverOverflowsOrHangs)
+{
+    PlotFixture f;
+    fillDemo(f);
+    f.render();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 12; ++i) {
+        f.zoomDrag(QPoint(200, 150), QPoint(206, 156));
+        f.render();
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    const SectionCanvas& c = f.canvas;
+    EXPECT_GT(c.scWidth, 0);
+    EXPECT_GT(c.scHeight, 0);
+    EXPECT_LE(c.x_bottom, c.x_top);
+    EXPECT_TRUE(std::isfinite(c.scale_x));
+    f.doubleClick(QPoint(100, 100));
+    EXPECT_EQ(c.scWidth, 460);
+    EXPECT_EQ(c.y_bottom, 291);
+}
+
+TEST(SectionCanvas, ScrollBarsMoveThePlot)
+{
+    PlotFixture f;
+    CanvasScrollBar h(Qt::Horizontal), v(Qt::Vertical);
+    SectionCanvas& c = f.canvas;
+    c.hScrollBar = &h;
+    c.vScrollBar = &v;
+    h.LinkTo(false, &c);
+    v.LinkTo(true, &c);
+    c.AspectFixed = false;
+    fillDemo(f);
+    f.render();
+
+    f.zoomDrag(QPoint(100, 60), QPoint(200, 110));
+    EXPECT_EQ(h.maximum(), c.scWidth - 460);
+    EXPECT_EQ(h.value(), -c.scLeft);
+    EXPECT_EQ(v.value(), -c.scTop);
+    const std::int32_t left = c.x_bottom, right = c.x_top, top = c.y_top;
+    const double scale = c.scale_x;
+    const double dataAt = c.XData(100);
+
+    h.setValue(h.value() + 30);
+    EXPECT_EQ(c.x_bottom, left - 30);
+    EXPECT_EQ(c.x_top, right - 30);
+    EXPECT_EQ(c.y_top, top);
+    EXPECT_DOUBLE_EQ(c.scale_x, scale);
+    EXPECT_DOUBLE_EQ(c.XData(70), dataAt);
+    v.setValue(0);
+    EXPECT_EQ(c.scTop, 0);
+    const QImage img = f.render();
+    EXPECT_EQ(img.size(), QSize(460, 326));
 }
