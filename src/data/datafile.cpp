@@ -4,7 +4,7 @@
 #include "shell/textlines.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -31,7 +31,10 @@ std::string cellFromField(const std::map<int, std::vector<std::string>>& lines, 
     const auto it = lines.find(g);
     if (it == lines.end() || field >= it->second.size() || isBlankOnly(it->second[field]))
         return {};
-    return Str(Val(it->second[field]) / timeUnit);
+    const double seconds = Val(it->second[field]);
+    if (!std::isfinite(seconds))
+        return {};
+    return Str(seconds / timeUnit);
 }
 
 // The highest geophone number up to limit that has a line.

@@ -377,7 +377,7 @@ bool PickTable::commitEdit(int row, int column, const std::string& text)
         mRows[row][column].clear();
         return true;
     }
-    if (!IsNumberText(text))
+    if (!IsNumberText(text) || !std::isfinite(Val(text)))
         return false;
     mRows[row][column] = text;
     return true;

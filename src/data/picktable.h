@@ -91,9 +91,9 @@ public:
     // The cell that Tab (or Shift-Tab) opens from an editable cell; none when
     // the table has no rows or the cell is not a pick or uncertainty cell.
     std::optional<std::pair<int, int>> nextEditCell(int row, int column, bool backwards) const;
-    // Ends an edit: stores an empty text (no pick) or a number text and
-    // returns true; refuses anything else (or a cell that may not be edited),
-    // keeping the old text, and returns false.
+    // Ends an edit: stores an empty text (no pick) or a finite number text
+    // and returns true; refuses anything else (or a cell that may not be
+    // edited), keeping the old text, and returns false.
     bool commitEdit(int row, int column, const std::string& text);
 
     // The misfit line: "RMS Misfit", then "| Refl j: rms unit" per group with

@@ -146,8 +146,8 @@ TEST(DataFile, WrittenText)
 
 TEST(DataFile, ReadingLines)
 {
-    Session s(4, 1, PickTableView{.useErrorBars = true, .reflections = true});
-    const DataFileRecord file = s.open(std::string(kHeader) +
+    Session s(5, 1, PickTableView{.useErrorBars = true, .reflections = true});
+    const DataFileRecord file = s.open(std::string("NumberGeophones,5\nShotOffset,10\nGeophoneSpacing,10\n") +
                                        "errors,1,10,0.001\r\n"
                                        "Errors,2,20,0.002\n"
                                        "Time,1,10,0.5\n"
@@ -161,13 +161,15 @@ TEST(DataFile, ReadingLines)
                                        "Layer,1,10,500,0\n"
                                        "\n"
                                        "Errors,4,40,0.004\n"
-                                       "Time,4,40,\n");
+                                       "Time,4,40,\n"
+                                       "Time,5,50,1e999\n"      // no finite time: no pick
+                                       "Errors,5,50,0.005\n");
     EXPECT_EQ(file.messages, (std::vector<std::string>{"A time line was too short and was ignored",
                                                        "An error line was too short and was ignored"}));
     EXPECT_TRUE(s.asked.empty());
     // Picks keep the file's digits; an empty or missing field is no pick.
-    EXPECT_EQ(column(s.table, 2), (std::vector<std::string>{"12.3456", "", "0", ""}));
-    EXPECT_EQ(column(s.table, 3), (std::vector<std::string>{"1", "2", "", "4"}));
+    EXPECT_EQ(column(s.table, 2), (std::vector<std::string>{"12.3456", "", "0", "", ""}));
+    EXPECT_EQ(column(s.table, 3), (std::vector<std::string>{"1", "2", "", "4", "5"}));
 }
 
 TEST(DataFile, CountsAreBounded)

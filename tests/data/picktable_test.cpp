@@ -378,7 +378,7 @@ TEST(PickTable, EditsThatFormNoNumberAreRefused)
     PickTable t = built(pickModel(3, 1), PickTableView{.useErrorBars = true, .reflections = true});
     ASSERT_TRUE(t.commitEdit(0, 2, "12.5"));
     EXPECT_EQ(t.cell(0, 2), "12.5");
-    for (const char* bad : {"-", ".", "1-2", "1..2", "-.", "12.5-"}) {
+    for (const char* bad : {"-", ".", "1-2", "1..2", "-.", "12.5-", "1e999"}) {
         EXPECT_FALSE(t.commitEdit(0, 2, bad)) << bad;
         EXPECT_EQ(t.cell(0, 2), "12.5");
     }
