@@ -2,10 +2,16 @@
 
 #include "model/layercelldelegate.h"
 #include "model/modelfile.h"
-#include "model/modeltabledeps.h"
+#include "platform/menu.h"
 #include "platform/prompts.h"
+#include "platform/windowregistry.h"
+#include "shell/alertwindow.h"
+#include "shell/app.h"
+#include "shell/filetypes.h"
 #include "shell/numbers.h"
 #include "shell/prefsfile.h"
+#include "shell/unixbutton.h"
+#include "shell/windowservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +27,9 @@
 namespace {
 
 QPointer<ModelTable> g_shared;
+
+// The help viewer's class: a lone help window does not keep the program open.
+constexpr const char* helpViewerClass = "UniHelpViewer";
 
 constexpr int designWidth = 473;
 constexpr int designHeight = 365;
@@ -66,6 +75,11 @@ double shownValue(const QString& text, double stored, double unit)
 
 ModelTable* ModelTable::instance()
 {
+    // The application's unit commands (served when no window takes them)
+    // switch the units of the model window, creating one when none is open.
+    App::Hooks& hooks = App::instance().hooks;
+    if (!hooks.switchUnits)
+        hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
     if (!g_shared) {
         auto* w = new ModelTable;
         w->show();
@@ -78,11 +92,10 @@ ModelTable* ModelTable::existing()
     return g_shared;
 }
 
-ModelTable::ModelTable()
+ModelTable::ModelTable() : ProgramWindow(QSize(designWidth, designHeight))
 {
     if (!g_shared)
         g_shared = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ModelTable"));
     setWindowTitle(QStringLiteral("Model Table[*]"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -91,11 +104,11 @@ ModelTable::ModelTable()
     f.setPixelSize(12);
     f.setBold(false);
     setFont(f);
-    mDesignSize = QSize(designWidth, designHeight);
     CreateControls();
-    setMinimumSize(minWidth, minHeight);
+    setClientMinimumSize(minWidth, minHeight);
     setMaximumSize(32000, 32000);
-    resize(designWidth, designHeight);
+    setClientSize(designWidth, designHeight);
+    AddMenuHandlers();
     Event_Open();
 }
 
@@ -104,21 +117,18 @@ ModelTable::~ModelTable()
     mDelegate->forgetOwner();
 }
 
-void ModelTable::place(QWidget* control, int left, int top, int width, int height, bool anchorLeft,
-                       bool anchorTop, bool anchorRight, bool anchorBottom)
+void ModelTable::placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks)
 {
     // Widen (never shrink) a control whose caption would be clipped in this
     // font; buttons and check boxes may also need more height than designed.
-    QSize hint = control->sizeHint();
+    const QSize hint = control->sizeHint();
     if (qobject_cast<QPushButton*>(control) || qobject_cast<QCheckBox*>(control)) {
         width = std::max(width, hint.width());
         height = std::max(height, hint.height());
     } else if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap()) {
         width = std::max(width, hint.width());
     }
-    QRect r(left, top, width, height);
-    control->setGeometry(r);
-    mPlaced.push_back({control, r, anchorLeft, anchorTop, anchorRight, anchorBottom});
+    place(control, left, top, width, height, locks);
 }
 
 void ModelTable::CreateControls()
@@ -136,7 +146,7 @@ void ModelTable::CreateControls()
         return e;
     };
     auto button = [this](const char* name, const QString& text) {
-        auto* b = newProgramButton(text, this);
+        auto* b = new UnixButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::ClickFocus);
         return b;
@@ -149,17 +159,17 @@ void ModelTable::CreateControls()
     };
 
     StaticText1 = label("StaticText1", QStringLiteral("Number of geophones:"));
-    place(StaticText1, 20, 14, 159, 20, true, true, false, false);
+    placeControl(StaticText1, 20, 14, 159, 20, Qt::LeftEdge | Qt::TopEdge);
     EditNumGeophones = field("EditNumGeophones");
-    place(EditNumGeophones, 167, 13, 80, 22, true, true, false, false);
+    placeControl(EditNumGeophones, 167, 13, 80, 22, Qt::LeftEdge | Qt::TopEdge);
     StaticText2 = label("StaticText2", QStringLiteral("Shot offset (m):"));
-    place(StaticText2, 20, 38, 100, 20, true, true, false, false);
+    placeControl(StaticText2, 20, 38, 100, 20, Qt::LeftEdge | Qt::TopEdge);
     EditShotOffset = field("EditShotOffset");
-    place(EditShotOffset, 167, 37, 80, 22, true, true, false, false);
+    placeControl(EditShotOffset, 167, 37, 80, 22, Qt::LeftEdge | Qt::TopEdge);
     StaticText3 = label("StaticText3", QStringLiteral("Geophone spacing (m):"));
-    place(StaticText3, 20, 63, 159, 20, true, true, false, false);
+    placeControl(StaticText3, 20, 63, 159, 20, Qt::LeftEdge | Qt::TopEdge);
     EditGeophoneSpace = field("EditGeophoneSpace");
-    place(EditGeophoneSpace, 167, 62, 80, 22, true, true, false, false);
+    placeControl(EditGeophoneSpace, 167, 62, 80, 22, Qt::LeftEdge | Qt::TopEdge);
 
     ListBox1 = new QTableWidget(0, 3, this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -183,34 +193,34 @@ void ModelTable::CreateControls()
         QStringLiteral("Change layer thickness and wavespeed; add or delete layers with buttons."));
     mDelegate = new LayerCellDelegate(this);
     ListBox1->setItemDelegate(mDelegate);
-    place(ListBox1, 9, 95, 449, 134, true, true, true, true);
+    placeControl(ListBox1, 9, 95, 449, 134, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     AddLayerButton = button("AddLayerButton", QStringLiteral("Add Layer"));
-    place(AddLayerButton, 20, 241, 107, 20, true, false, false, true);
+    placeControl(AddLayerButton, 20, 241, 107, 20, Qt::LeftEdge | Qt::BottomEdge);
     DeleteLayerButton = button("DeleteLayerButton", QStringLiteral("Delete Layer"));
-    place(DeleteLayerButton, 177, 241, 137, 20, true, false, false, true);
+    placeControl(DeleteLayerButton, 177, 241, 137, 20, Qt::LeftEdge | Qt::BottomEdge);
     DeleteLayerButton->setEnabled(false);
     CalcButton = button("CalcButton", QStringLiteral("Update Times and Plots"));
-    place(CalcButton, 20, 273, 164, 20, false, false, false, true);
+    placeControl(CalcButton, 20, 273, 164, 20, Qt::BottomEdge);
     FromPlotButton = button("FromPlotButton", QStringLiteral("Model from Picks"));
-    place(FromPlotButton, 202, 273, 118, 20, false, false, false, true);
+    placeControl(FromPlotButton, 202, 273, 118, 20, Qt::BottomEdge);
     FromPlotButton->setEnabled(false);
 
     StatusText = label("StatusText", QStringLiteral("Status"));
     StatusText->setWordWrap(true);
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(StatusText, 259, 13, 199, 70, true, true, true, false);
+    placeControl(StatusText, 259, 13, 199, 70, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 
     AirwaveCB = check("AirwaveCB", QStringLiteral("Air Wave"));
-    place(AirwaveCB, 20, 305, 80, 20, false, false, false, true);
+    placeControl(AirwaveCB, 20, 305, 80, 20, Qt::BottomEdge);
     GroundRollCB = check("GroundRollCB", QStringLiteral("Ground Roll"));
-    place(GroundRollCB, 20, 330, 107, 20, false, false, false, true);
+    placeControl(GroundRollCB, 20, 330, 107, 20, Qt::BottomEdge);
     DirectWaveCB = check("DirectWaveCB", QStringLiteral("Direct Wave"));
-    place(DirectWaveCB, 167, 305, 104, 20, false, false, false, true);
+    placeControl(DirectWaveCB, 167, 305, 104, 20, Qt::BottomEdge);
     FirstRefractCB = check("FirstRefractCB", QStringLiteral("First Refraction"));
-    place(FirstRefractCB, 167, 330, 110, 20, false, false, false, true);
+    placeControl(FirstRefractCB, 167, 330, 110, 20, Qt::BottomEdge);
     ReflectionCB = check("ReflectionCB", QStringLiteral("Reflections"));
-    place(ReflectionCB, 318, 319, 95, 20, false, false, false, true);
+    placeControl(ReflectionCB, 318, 319, 95, 20, Qt::BottomEdge);
 
     setTabOrder(EditNumGeophones, EditShotOffset);
     setTabOrder(EditShotOffset, EditGeophoneSpace);
@@ -234,36 +244,17 @@ void ModelTable::CreateControls()
     ListBox1_Open();
 }
 
-void ModelTable::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int dw = width() - mDesignSize.width();
-    const int dh = height() - mDesignSize.height();
-    for (const Placed& p : mPlaced) {
-        QRect r = p.rect;
-        if (p.right && p.left)
-            r.setWidth(p.rect.width() + dw);
-        else if (p.right)
-            r.moveLeft(p.rect.left() + dw);
-        if (p.bottom && p.top)
-            r.setHeight(p.rect.height() + dh);
-        else if (p.bottom)
-            r.moveTop(p.rect.top() + dh);
-        p.control->setGeometry(r);
-    }
-}
-
 // ---------------------------------------------------------------- events
 
 void ModelTable::Event_Open()
 {
     Utilities::significantDigits = 3;
     distanceUnit = 1;
-    checkMenuItem(QStringLiteral("Unitsmetersm"), true);
+    Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), true);
     timeUnit = 0.001;
-    checkMenuItem(QStringLiteral("Unitsmillisecondsms"), true);
+    Menu::instance().setChecked(QStringLiteral("Unitsmillisecondsms"), true);
     speedUnit = 1;
-    checkMenuItem(QStringLiteral("Unitsms"), true);
+    Menu::instance().setChecked(QStringLiteral("Unitsms"), true);
 
     layer pseudo;
     pseudo.thickness = 0;
@@ -319,24 +310,15 @@ void ModelTable::Event_Activate()
     }
 }
 
-void ModelTable::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void ModelTable::closeEvent(QCloseEvent* event)
-{
-    if (Event_CancelClose(false))
-        event->ignore();
-    else
-        event->accept();
-}
-
 bool ModelTable::otherWindowsOpen() const
 {
-    return programWindowsOpenBesides(this);
+    // Every program window counts, hidden ones and this one included; a lone
+    // help window does not keep the program running.
+    const WindowRegistry& registry = WindowRegistry::instance();
+    const int count = registry.count();
+    if (count == 2 && registry.containsClass(helpViewerClass))
+        return false;
+    return count != 1;
 }
 
 bool ModelTable::Event_CancelClose(bool appQuitting)
@@ -354,7 +336,7 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
             return true;
         if (answer == Prompts::Save) {
             const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                                    modelFileFilter());
+                                                    FileTypes::pApplicationText.filter());
             // A cancelled file dialog is a change of mind: keep the window
             // and its edits, and stop a quit in progress.
             if (path.isEmpty())
@@ -370,8 +352,12 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         }
     }
     if (!others && !appQuitting) {
+        // The last window closes: the program quits.  The quit's own offer to
+        // close this window finds it already closing and passes it by, so the
+        // preferences are written here, as that offer would.
         changed = false;
-        quitApplication();
+        savePreferences();
+        WindowRegistry::instance().quitApplication();
         return false;
     }
     if (appQuitting)
@@ -471,7 +457,9 @@ void ModelTable::DeleteLayerButton_Action()
     if (r < 0)
         r = ListBox1->rowCount() - 1;
     if (r == 0 && ListBox1->rowCount() < 2) {
-        showNotice(this, QStringLiteral("Cannot delete single layer"));
+        AlertWindow& alert = AlertWindow::instance();
+        alert.StaticText1->setText(QStringLiteral("Cannot delete single layer"));
+        alert.ShowModalWithin(this);
         return;
     }
     ListBox1->removeRow(r);
@@ -701,11 +689,11 @@ void ModelTable::distanceSwitch(double target, const QString& word)
     ListBox1->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
     const bool km = target == 1000;
     if (km) {
-        checkMenuItem(QStringLiteral("Unitsmetersm"), false);
-        checkMenuItem(QStringLiteral("Unitskilometers"), true);
+        Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), false);
+        Menu::instance().setChecked(QStringLiteral("Unitskilometers"), true);
     } else {
-        checkMenuItem(QStringLiteral("Unitsmetersm"), true);
-        checkMenuItem(QStringLiteral("Unitskilometers"), false);
+        Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), true);
+        Menu::instance().setChecked(QStringLiteral("Unitskilometers"), false);
     }
     updateLayers();
     StaticText2->setText(QStringLiteral("Shot offset (%1)").arg(word));
@@ -736,8 +724,8 @@ bool ModelTable::speedSwitch(double target)
     if (speedUnit == target)
         return false;
     const bool kps = target == 1000;
-    checkMenuItem(QStringLiteral("Unitskms"), kps);
-    checkMenuItem(QStringLiteral("Unitsms"), !kps);
+    Menu::instance().setChecked(QStringLiteral("Unitskms"), kps);
+    Menu::instance().setChecked(QStringLiteral("Unitsms"), !kps);
     ListBox1->horizontalHeaderItem(2)->setText(kps ? QStringLiteral("Velocity (km/s)")
                                                    : QStringLiteral("Velocity (m/s)"));
     speedUnit = target;
@@ -763,8 +751,8 @@ void ModelTable::timeSwitch(double target)
         myDataWindow->timeUnitsChange(timeUnit, target);
     timeUnit = target;
     const bool seconds = target == 1;
-    checkMenuItem(QStringLiteral("Unitssecondss"), seconds);
-    checkMenuItem(QStringLiteral("Unitsmillisecondsms"), !seconds);
+    Menu::instance().setChecked(QStringLiteral("Unitssecondss"), seconds);
+    Menu::instance().setChecked(QStringLiteral("Unitsmillisecondsms"), !seconds);
     updateTimes();
     if (myPlotWindow && myDataWindow)
         myPlotWindow->loadObservations(*myDataWindow);
@@ -830,9 +818,12 @@ bool ModelTable::SaveModel(const QString& path)
 
 namespace {
 
+// A window's top, left, height and width (of its client area, below the
+// menu bar, where it has one).
 Utilities::WindowLimits boundsOf(const QWidget* w)
 {
-    const QRect g = w->geometry();
+    const auto* pw = qobject_cast<const ProgramWindow*>(w);
+    const QRect g = pw ? pw->clientGeometry() : w->geometry();
     return {0, g.y(), g.x(), g.height(), g.width()};
 }
 
@@ -846,11 +837,11 @@ void ModelTable::readPreferences()
     start.timeUnit = timeUnit;
     start.speedUnit = speedUnit;
     PrefsRecord prefs = readPrefs(start);
-    fitPrefsWindows(prefs, minimumHeight(), minimumWidth());
+    fitPrefsWindows(prefs, minHeight, minWidth);
     applyPrefsSettings(prefs);
     if (prefs.modelWindow) {
         const Utilities::WindowLimits& r = *prefs.modelWindow;
-        setGeometry(r[2], r[1], r[4], r[3]);
+        setClientGeometry(r[1], r[2], r[3], r[4]);
     }
     if (prefs.dataWindow)
         dataWinLimits = *prefs.dataWindow;
@@ -874,7 +865,7 @@ void ModelTable::savePreferences()
 
 void ModelTable::setModifiedMark(bool on)
 {
-    markWindowModified(this, on);
+    Utilities::SetWindowModified(this, on);
 }
 
 // ---------------------------------------------------------------- other windows
@@ -897,9 +888,30 @@ void ModelTable::checkClosedWindows()
 {
     if (isVisible())
         return;
-    const int count = programWindowCount();
+    WindowRegistry& registry = WindowRegistry::instance();
+    const int count = registry.count();
     if (count < 2)
-        quitApplication();
-    else if (count == 2 && helpWindowOpen())
+        registry.quitApplication();
+    else if (count == 2 && registry.containsClass(helpViewerClass))
         close();
+}
+
+// ---------------------------------------------------------------- menus
+
+void ModelTable::AddMenuHandlers()
+{
+    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
+    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
+    addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
+    addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
+    addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+}
+
+void ModelTable::Event_EnableMenuItems()
+{
+    Menu& menu = Menu::instance();
+    for (const char* item : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
+                             "Unitssecondss"})
+        menu.setEnabled(QString::fromLatin1(item), true);
 }

@@ -6,10 +6,10 @@
 
 #include "model/earthmodel.h"
 #include "model/windowlinks.h"
+#include "platform/programwindow.h"
 #include "shell/utilities.h"
 
 #include <QString>
-#include <QWidget>
 #include <vector>
 
 class QCheckBox;
@@ -20,11 +20,12 @@ class QTableWidget;
 class QTableWidgetItem;
 class LayerCellDelegate;
 
-class ModelTable : public QWidget {
+class ModelTable : public ProgramWindow {
     Q_OBJECT
 
 public:
-    // The one model window; created (and opened) on first use.
+    // The one model window; created (and opened) on first use.  (The shared
+    // instance's accessor cannot carry the class's own name in C++.)
     static ModelTable* instance();
     // The shared window if it exists, else null; never creates one.
     static ModelTable* existing();
@@ -83,6 +84,12 @@ public:
     void Event_Activate();
     // True cancels the close (and a quit in progress).
     bool Event_CancelClose(bool appQuitting);
+    bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
+
+    // Binds the menu items this window serves.
+    void AddMenuHandlers();
+    void Event_EnableMenuItems();
+    void enableMenuItems() override { Event_EnableMenuItems(); }
 
     // ---- layers ----
     bool addLayer();
@@ -141,20 +148,11 @@ public:
     QString cellText(int row, int column) const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void activateEvent() override { Event_Activate(); }
 
 private:
-    struct Placed {
-        QWidget* control;
-        QRect rect;   // design rectangle
-        bool left, top, right, bottom;
-    };
-
     void CreateControls();
-    void place(QWidget* control, int left, int top, int width, int height, bool anchorLeft, bool anchorTop,
-               bool anchorRight, bool anchorBottom);
+    void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     void readPreferences();
     void savePreferences();
     bool otherWindowsOpen() const;
@@ -167,8 +165,6 @@ private:
     bool speedSwitch(double target);
     void timeSwitch(double target);
 
-    std::vector<Placed> mPlaced;
-    QSize mDesignSize;
     LayerCellDelegate* mDelegate = nullptr;
     friend class LayerCellDelegate;
 };

@@ -1,5 +1,8 @@
 #include "model/modelfile.h"
 #include "model/modeltable.h"
+#include "platform/menu.h"
+#include "platform/windowregistry.h"
+#include "shell/app.h"
 #include "shell/numbers.h"
 #include "shell/prefsfile.h"
 #include "support/testsupport.h"
@@ -148,8 +151,8 @@ TEST_F(ModelTableTest, FirstStartShowsTheDefaultModel)
     for (int g = 1; g <= 10; ++g)
         EXPECT_DOUBLE_EQ(w->phones[g].x, 10.0 * g);
     EXPECT_EQ(w->PlotWinLimits, Utilities::WindowLimits{});
-    EXPECT_EQ(w->size(), QSize(473, 365));
-    EXPECT_EQ(w->minimumSize(), QSize(400, 360));
+    EXPECT_EQ(w->clientSize(), QSize(473, 365));
+    EXPECT_EQ(w->minimumSize(), QSize(400, 360 + w->menuBarHeight()));
     EXPECT_EQ(ModelTable::instance(), w.data());
 }
 
@@ -171,7 +174,7 @@ TEST_F(ModelTableTest, DefaultLayoutIsNotClipped)
     w->resize(600, 500);
     EXPECT_EQ(w->ListBox1->width(), 449 + 127);
     EXPECT_EQ(w->height() - w->CalcButton->y(), buttonGap);
-    EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13));
+    EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13 + w->menuBarHeight()));
 }
 
 TEST_F(ModelTableTest, AddAndDeleteLayers)
@@ -540,6 +543,30 @@ TEST_F(ModelTableTest, UnitMenuHandlersCallTheSwitches)
     EXPECT_EQ(w->timeUnit, 1);
     EXPECT_TRUE(w->_Unitsmillisecondsms_Action());
     EXPECT_EQ(w->timeUnit, 0.001);
+
+    // Through the shared menu bar, with the model window in front; the check
+    // marks follow the units.
+    Menu& menu = Menu::instance();
+    w->show();
+    QApplication::processEvents();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Unitskilometers", "Unitsmetersm"}, {"Unitskms", "Unitsms"}, {"Unitssecondss", "Unitsmillisecondsms"}};
+    for (auto [on, off] : pairs) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(menu.choose(on));
+        EXPECT_TRUE(menu.item(on)->isChecked());
+        EXPECT_FALSE(menu.item(off)->isChecked());
+        EXPECT_TRUE(menu.choose(off));
+        EXPECT_FALSE(menu.item(on)->isChecked());
+        EXPECT_TRUE(menu.item(off)->isChecked());
+    }
+    EXPECT_TRUE(menu.choose("Unitskilometers"));
+    EXPECT_EQ(w->distanceUnit, 1000);
+    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
+    // With no window in front the application's command reaches the model window.
+    w->hide();
+    EXPECT_TRUE(App::instance().menuAction("Unitsmetersm"));
+    EXPECT_EQ(w->distanceUnit, 1);
 }
 
 TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
@@ -559,7 +586,7 @@ TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
     EXPECT_EQ(Utilities::significantDigits, 2);
     EXPECT_TRUE(Utilities::useErrorBars);
     EXPECT_EQ(Utilities::pulseLength, 0.02);
-    EXPECT_EQ(w->geometry(), QRect(50, 100, 500, 380));
+    EXPECT_EQ(w->clientGeometry(), QRect(50, 100, 500, 380));
     EXPECT_EQ(w->dataWinLimits, (Utilities::WindowLimits{0, 60, 70, 300, 420}));
     EXPECT_EQ(w->PlotWinLimits[3], 0);   // four zeros: the Plot window keeps its own layout
     // Fitted onto the (800 by 600 offscreen) screen, never below the model window's minimum size.
@@ -605,7 +632,7 @@ TEST_F(ModelTableTest, QuitWritesThePreferences)
 {
     w->changeTokm();
     w->ChangeToSecond();
-    w->setGeometry(40, 90, 480, 370);
+    w->setClientGeometry(90, 40, 370, 480);
     w->dataWinLimits = {0, 1, 2, 300, 400};
     w->changed = false;
     EXPECT_FALSE(w->Event_CancelClose(true));
@@ -619,7 +646,7 @@ TEST_F(ModelTableTest, QuitWritesThePreferences)
 
     // Read back at the next opening.
     reopen();
-    EXPECT_EQ(w->geometry(), QRect(40, 90, 480, 370));
+    EXPECT_EQ(w->clientGeometry(), QRect(40, 90, 480, 370));
     EXPECT_EQ(w->dataWinLimits, Utilities::checkWindowLimits(1, 2, 300, 400, 360, 400));
     EXPECT_EQ(w->distanceUnit, 1000);
     EXPECT_EQ(w->timeUnit, 1);
@@ -698,13 +725,42 @@ TEST_F(ModelTableTest, ClosingWithUnsavedChanges)
     EXPECT_EQ(ModelTable::existing(), nullptr);
 }
 
-TEST_F(ModelTableTest, ClosingWithoutChangesAsksNothing)
+TEST_F(ModelTableTest, ClosingTheLastWindowQuits)
 {
     ASSERT_FALSE(w->changed);
+    WindowRegistry::instance().clearExitRequest();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(scripted().asked.isEmpty());
-    // Not a quit: the preferences are left for the quit that follows.
-    EXPECT_FALSE(QFile::exists(prefsPath()));
+    EXPECT_TRUE(WindowRegistry::instance().exitRequested());
+    EXPECT_EQ(WindowRegistry::instance().exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(prefsPath()));
+    WindowRegistry::instance().clearExitRequest();
+}
+
+TEST_F(ModelTableTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
+{
+    WindowRegistry::instance().clearExitRequest();
+    w->show();
+    QPointer<ProgramWindow> other = new ProgramWindow(QSize(200, 100));
+    other->show();
+    w->changed = true;
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(scripted().asked.isEmpty());   // no save prompt while other windows stay
+
+    // A hidden model window stays while the other window is open...
+    w->checkClosedWindows();
+    EXPECT_FALSE(WindowRegistry::instance().exitRequested());
+    // ...and quits the program once it is the last one; the quit still asks
+    // about the unsaved model.
+    delete other.data();
+    scripted().answer(int(Prompts::DontSave));
+    w->checkClosedWindows();
+    EXPECT_EQ(scripted().asked.size(), 1);
+    EXPECT_TRUE(WindowRegistry::instance().exitRequested());
+    EXPECT_TRUE(QFile::exists(prefsPath()));
+    WindowRegistry::instance().clearExitRequest();
 }
 
 } // namespace
