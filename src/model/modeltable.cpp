@@ -131,6 +131,16 @@ void ModelTable::placeControl(QWidget* control, int left, int top, int width, in
     place(control, left, top, width, height, locks);
 }
 
+void ModelTable::fitLabel(QLabel* label)
+{
+    // A unit word may make a label's text longer than its design width.
+    QRect r = placement()->designRect(label);
+    if (r.width() < label->sizeHint().width()) {
+        r.setWidth(label->sizeHint().width());
+        placement()->setDesignRect(label, r);
+    }
+}
+
 void ModelTable::CreateControls()
 {
     auto label = [this](const char* name, const QString& text) {
@@ -697,8 +707,10 @@ void ModelTable::distanceSwitch(double target, const QString& word)
     }
     updateLayers();
     StaticText2->setText(QStringLiteral("Shot offset (%1)").arg(word));
+    fitLabel(StaticText2);
     EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
     StaticText3->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
+    fitLabel(StaticText3);
     EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
     updateTimes();
     if (myPlotWindow && myDataWindow)

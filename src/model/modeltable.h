@@ -152,6 +152,7 @@ protected:
 
 private:
     void CreateControls();
+    void fitLabel(QLabel* label);
     void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     void readPreferences();
     void savePreferences();

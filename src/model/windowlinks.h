@@ -25,6 +25,10 @@ public:
     virtual void distanceUnitChange() = 0;
     // Called before the model table's timeUnit changes.
     virtual void timeUnitsChange(double oldUnit, double newUnit) = 0;
+    // Shows or hides the uncertainty columns as the preference says.
+    virtual void changeErrorsView() = 0;
+    // The picks have changes not saved to a data file.
+    virtual bool changed() const = 0;
     // The Fit window opened from this Data window, or null.
     virtual FitWindowLink* fitWindow() const = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -481,6 +482,11 @@ TEST_F(ModelTableTest, UnitSwitchesRewriteTextsAndKeepValues)
     EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
     EXPECT_TRUE(w->CalcButton->isEnabled());
     EXPECT_TRUE(w->changeTokm());   // already in km: handled, nothing changes
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(testOutputPath("modeltable_km.png"));
+    for (QLabel* l : {w->StaticText2, w->StaticText3})
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
 
     EXPECT_TRUE(w->Changetokps());
     EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
@@ -761,6 +767,160 @@ TEST_F(ModelTableTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
     EXPECT_TRUE(WindowRegistry::instance().exitRequested());
     EXPECT_TRUE(QFile::exists(prefsPath()));
     WindowRegistry::instance().clearExitRequest();
+}
+
+// Stand-ins for the Data, Plot, Fit and Cross-section windows: they log what
+// the model table asks of them, with the unit factors in force at the time.
+struct CallLog {
+    ModelTable* model = nullptr;
+    QStringList calls;
+    void add(const QString& call) { calls << call; }
+    QString units() const
+    {
+        return QStringLiteral("%1/%2/%3").arg(model->distanceUnit).arg(model->timeUnit).arg(model->speedUnit);
+    }
+};
+
+struct FakeFit : FitWindowLink {
+    int lines = 0;
+    int fittedLineCount() const override { return lines; }
+};
+
+struct FakeData : QWidget, DataWindowLink {
+    explicit FakeData(CallLog& l) : log(l) {}
+    CallLog& log;
+    FakeFit* fit = nullptr;
+    QWidget* window() override { return this; }
+    bool start(ModelTable&) override { log.add("data.start"); return true; }
+    void updateWavesShown() override { log.add("data.updateWavesShown"); }
+    void updateRMS() override { log.add("data.updateRMS"); }
+    void distanceUnitChange() override { log.add("data.distanceUnitChange " + log.units()); }
+    void timeUnitsChange(double o, double n) override
+    {
+        log.add(QStringLiteral("data.timeUnitsChange %1 %2 ").arg(o).arg(n) + log.units());
+    }
+    void changeErrorsView() override {}
+    bool changed() const override { return false; }
+    FitWindowLink* fitWindow() const override { return fit; }
+    void closeEvent(QCloseEvent*) override
+    {
+        log.add("data.close");
+        log.model->myDataWindow = nullptr;
+    }
+};
+
+struct FakePlot : QWidget, PlotWindowLink {
+    explicit FakePlot(CallLog& l) : log(l) {}
+    CallLog& log;
+    QWidget* window() override { return this; }
+    bool loadModelData(ModelTable&) override { log.add("plot.loadModelData"); return true; }
+    bool loadObservations(DataWindowLink&) override { log.add("plot.loadObservations"); return true; }
+    void resetLines() override { log.add("plot.resetLines"); }
+    void closeEvent(QCloseEvent*) override
+    {
+        log.add("plot.close");
+        log.model->myPlotWindow = nullptr;
+    }
+};
+
+struct FakeSection : QWidget, SectionWindowLink {
+    explicit FakeSection(CallLog& l) : log(l) {}
+    CallLog& log;
+    QWidget* window() override { return this; }
+    bool loadModelData(ModelTable&) override { log.add("section.loadModelData " + log.units()); return true; }
+};
+
+class ModelTableWindowsTest : public ModelTableTest {
+protected:
+    void SetUp() override
+    {
+        ModelTableTest::SetUp();
+        log.model = w;
+        w->myDataWindow = &data;
+        w->myPlotWindow = &plot;
+        w->mySectionWindow = &section;
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->myDataWindow = nullptr;
+            w->myPlotWindow = nullptr;
+            w->mySectionWindow = nullptr;
+        }
+        ModelTableTest::TearDown();
+    }
+    CallLog log;
+    FakeData data{log};
+    FakePlot plot{log};
+    FakeSection section{log};
+};
+
+TEST_F(ModelTableWindowsTest, UpdateTimesHandsTheModelOver)
+{
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(log.calls, QStringList({"data.updateWavesShown", "plot.loadModelData", "section.loadModelData 1/0.001/1",
+                                      "plot.resetLines", "data.start", "data.updateRMS"}));
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+}
+
+TEST_F(ModelTableWindowsTest, UnitSwitchesTellTheWindows)
+{
+    w->changeTokm();
+    EXPECT_EQ(log.calls, QStringList({"data.distanceUnitChange 1000/0.001/1", "data.updateWavesShown",
+                                      "plot.loadModelData", "section.loadModelData 1000/0.001/1",
+                                      "plot.loadObservations"}));
+    log.calls.clear();
+    w->ChangeToSecond();
+    EXPECT_EQ(log.calls, QStringList({"data.timeUnitsChange 0.001 1 1000/0.001/1", "data.updateWavesShown",
+                                      "plot.loadModelData", "section.loadModelData 1000/1/1",
+                                      "plot.loadObservations"}));
+    log.calls.clear();
+    w->Changetokps();
+    EXPECT_EQ(log.calls, QStringList({"section.loadModelData 1000/1/1000"}));
+    log.calls.clear();
+    w->Changetokps();
+    w->changeTokm();
+    w->ChangeToSecond();
+    EXPECT_TRUE(log.calls.isEmpty());   // no switch to the unit in force tells anyone
+}
+
+TEST_F(ModelTableWindowsTest, ActivationEnablesModelFromPicksWhenTheFitHasLines)
+{
+    FakeFit fit;
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    EXPECT_FALSE(w->FromPlotButton->isEnabled());   // no Fit window
+    data.fit = &fit;
+    QApplication::sendEvent(w, &activate);
+    EXPECT_FALSE(w->FromPlotButton->isEnabled());   // no line on its canvas
+    fit.lines = 2;
+    QApplication::sendEvent(w, &activate);
+    EXPECT_TRUE(w->FromPlotButton->isEnabled());
+    fit.lines = 0;
+    QApplication::sendEvent(w, &activate);
+    EXPECT_TRUE(w->FromPlotButton->isEnabled());   // activation never disables it
+    data.fit = nullptr;
+}
+
+TEST_F(ModelTableWindowsTest, DontSaveClosesPlotThenDataAndSavesTheirBounds)
+{
+    data.setGeometry(30, 40, 300, 200);
+    w->mySectionWindow = nullptr;
+    w->sectionWinLimits = {0, 5, 6, 250, 350};
+    // A quit writes the preferences with the open Data window's bounds and
+    // the closed cross-section window's kept rectangle.
+    data.show();
+    EXPECT_FALSE(w->Event_CancelClose(true));
+    QString text = readPrefsText();
+    EXPECT_TRUE(text.contains("dataWindow,40,30,200,300\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SectionWindow,5,6,250,350\n")) << text.toStdString();
+
+    w->changed = true;
+    scripted().answer(int(Prompts::DontSave));
+    EXPECT_FALSE(w->Event_CancelClose(true));
+    EXPECT_EQ(log.calls, QStringList({"plot.close", "data.close"}));
+    EXPECT_EQ(w->myPlotWindow, nullptr);
+    EXPECT_EQ(w->myDataWindow, nullptr);
 }
 
 } // namespace
