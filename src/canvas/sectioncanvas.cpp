@@ -252,16 +252,32 @@ void SectionCanvas::Event_Paint(QPainter& g)
 
 void SectionCanvas::PrepareBuffer()
 {
+    if (width() <= 0 || height() <= 0) {
+        // Nothing to draw on: not a failure.
+        mBuffer = QImage();
+        return;
+    }
     if (!mBuffer.isNull() && mBuffer.size() == size())
         return;
-    mBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    mBuffer = newBufferImage(size());
     mBufferStale = true;
-    if (mBuffer.isNull() && !size().isEmpty()) {
-        // Element 0 stays so that the lines remain an array from index 1.
-        mLines.assign(1, nullptr);
-        prompts().message(QStringLiteral("Out of memory."));
-        QCoreApplication::exit(0);
+    if (mBuffer.isNull()) {
+        // The plot goes without its lines until memory allows a buffer again;
+        // the lines, and the rest of the program, are kept.  The message is
+        // shown once, and not from inside the paint that found the failure.
+        if (!mBufferFailShown) {
+            mBufferFailShown = true;
+            QMetaObject::invokeMethod(
+                this, [] { prompts().message(QStringLiteral("Out of memory.")); }, Qt::QueuedConnection);
+        }
+        return;
     }
+    mBufferFailShown = false;
+}
+
+QImage SectionCanvas::newBufferImage(const QSize& size) const
+{
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
 void SectionCanvas::Redraw(QPainter& g, std::int32_t left, std::int32_t top, std::int32_t width,
@@ -274,8 +290,11 @@ void SectionCanvas::Redraw(QPainter& g, std::int32_t left, std::int32_t top, std
         g.drawImage(area.topLeft(), offscreenPicture, area);
     else
         g.fillRect(area, Qt::white);
-    g.restore();
+    // The shapes outside the rectangle already show in g; drawing them again
+    // there would blend translucent fills twice.
+    g.setClipRect(area);
     composeShapes(g);
+    g.restore();
 }
 
 void SectionCanvas::DrawPlot(QPainter& g)

@@ -21,6 +21,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QMimeData;
+class QPageLayout;
 
 class SectionCanvas : public ScrollableCanvas, public CanvasState {
     Q_OBJECT
@@ -76,6 +80,33 @@ public:
 
     void Refresh() override;
 
+    // Editable lines: hit tests, repaint and keeping data and pixel ends in
+    // step (sectioncanvaslines.cpp).
+    std::shared_ptr<EditHandle> HandleHit(std::int32_t x, std::int32_t y) const;
+    bool hitThisLine(const std::shared_ptr<LineThing>& line, std::int32_t x, std::int32_t y) const;
+    std::shared_ptr<LineThing> LineHit(std::int32_t x, std::int32_t y) const;
+    void BringToFront(const std::shared_ptr<LineThing>& line);
+    void RefreshLine(const LineThing& line);
+    void setLinesRawData(LineThing& line) const;
+    void SetLinesLimits(LineThing& line) const;
+
+    // The plot as a picture with its title lines, the drag-out text of its
+    // shown points, and the plot on a printed page (sectioncanvasprint.cpp).
+    QImage MakePicture();
+    QString MakeDataText() const;
+    // Lays the plot out on the page g between left and right at the printer's
+    // resolution, draws it, and puts the screen layout back; false when there
+    // is no laid-out plot to print or it does not fit the page.
+    bool PrintPicture(QPainter& g, std::int32_t left, std::int32_t right, std::int32_t printerDpi);
+    // The print command: a page setup first when pageSettings holds none
+    // (kept there for the next print), then the print dialog; false when
+    // cancelled or nothing was printed.
+    bool printPlot(std::optional<QPageLayout>& pageSettings);
+
+    // Carries out a drag-out; tests replace it, since a drag cannot finish
+    // without a user.  Unset, the canvas starts a QDrag.
+    std::function<void(std::unique_ptr<QMimeData> data)> runDrag;
+
     // The font of the canvas's own text measures and plot text, at size
     // points for the current dpi.
     QFont monoFont(double points) const;
@@ -92,11 +123,22 @@ protected:
     void composeShapes(QPainter& g);
     // Draws the seismogram traces of the background with their labels.
     void drawWiggles(QPainter& g);
+    // Makes a picture for the composition buffer; a null image when it cannot.
+    virtual QImage newBufferImage(const QSize& size) const;
 
 private:
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);
 
+    // What a line with these handles covers on the screen.
+    PixelRect lineArea(const LineThing& line, const EditHandle* h1, const EditHandle* h2) const;
+    // Recomposes a rectangle of the buffer and shows it.
+    void recompose(const PixelRect& area);
+    void dragOutStep(std::int32_t x, std::int32_t y);
+    void startDrag(std::unique_ptr<QMimeData> data);
+    void drawPrintedLines(QPainter& g, std::int32_t penWidth);
+
     bool mBackgroundDirty = true;
     bool mBufferStale = true;
+    bool mBufferFailShown = false;  // "Out of memory." shown since the last buffer was made
 };

@@ -1,0 +1,187 @@
+// The plot's picture, drag-out text and printed page.
+
+#include "canvas/linething.h"
+#include "canvas/printlayout.h"
+#include "canvas/sectioncanvas.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A Fit-like plot: labelled axes, five points, one line, a title.
+class PlotCanvas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scripted().clear();
+        canvas = std::make_unique<SectionCanvas>();
+        canvas->resize(460, 326);
+        canvas->show();
+        QApplication::processEvents();
+        canvas->ShowAxisLabels = true;
+        canvas->Lines = false;
+        canvas->showLines = true;
+        canvas->Graph_Title = "Reflector fit";
+        canvas->X_Label = "Distance^2";
+        canvas->Y_Label = "Time^2";
+        canvas->xd_Data = {0, 100, 400, 900, 1600, 2500};
+        canvas->yd_Data = {0, 0.02, 0.03, 0.045, 0.06, 0.09};
+        canvas->xd_err = {0, 0, 0, 0, 0, 0};
+        canvas->yd_err = {0, 0, 0, 0, 0, 0};
+        canvas->shape = {0, 0, 0, 0, 0, 0};
+        canvas->pt_vis = {0, 1, 1, 0, 2, 1};
+        line = std::make_shared<LineThing>();
+        line->x_raw_left = 0;
+        line->y_raw_left = 0.01;
+        line->x_raw_right = 2500;
+        line->y_raw_right = 0.085;
+        line->myColor = QColor(QRgb(0xFF0000));
+        line->label = "1";
+        canvas->mLines.push_back(line);
+        canvas->DataChanged();
+        canvas->repaint();
+        QApplication::processEvents();
+    }
+
+    static int countDark(const QImage& img, QRect area)
+    {
+        area &= img.rect();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 96;
+        return n;
+    }
+
+    static int countColour(const QImage& img, QRgb colour, QRect area)
+    {
+        area &= img.rect();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixel(x, y) == colour;
+        return n;
+    }
+
+    std::unique_ptr<SectionCanvas> canvas;
+    std::shared_ptr<LineThing> line;
+};
+
+}  // namespace
+
+TEST_F(PlotCanvas, PictureHasTheControlsSizeAndACaptionStrip)
+{
+    // Selected: the picture still shows it without handles or label.
+    canvas->LineEditing = line;
+    canvas->EditHandles[1] = line->rightHandle();
+    canvas->EditHandles[2] = line->leftHandle();
+
+    const int a = QFontMetrics(canvas->monoFont(9)).ascent();
+    const QImage picture = canvas->MakePicture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 460);
+    EXPECT_EQ(picture.height(), 326 + 3 * a);
+    picture.save(testOutputPath("plot_picture.png"));
+
+    // The title sits in the strip below the control's height, in black.
+    const QRect strip(0, 326, 460, 3 * a);
+    EXPECT_GT(countDark(picture, strip), 40);
+    // The line is drawn, its handles are not.
+    EXPECT_GT(countColour(picture, 0xFFFF0000, picture.rect()), 100);
+    EXPECT_EQ(countColour(picture, 0xFF000000, QRect(line->x_right - 2, line->y_right - 2, 5, 5)), 0);
+}
+
+TEST_F(PlotCanvas, DataTextOfTheShownPoints)
+{
+    EXPECT_EQ(canvas->MakeDataText(),
+              "Reflector fit\rLevel\t\r\t100\t0.02\r\t400\t0.03\r\t1600\t0.06\r\t2500\t0.09\r");
+}
+
+TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
+{
+    const LineThing screenLine = *line;
+    const int xb = canvas->x_bottom, xt = canvas->x_top, yt = canvas->y_top, yb = canvas->y_bottom;
+    const double sx = canvas->scale_x;
+
+    // A 300 dpi page of 8 by 10.5 inches.
+    QImage page(2400, 3150, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter g(&page);
+    EXPECT_TRUE(canvas->PrintPicture(g, 0, page.width(), 300));
+    g.end();
+    page.save(testOutputPath("plot_page_300dpi.png"));
+
+    EXPECT_EQ(canvas->x_bottom, xb);
+    EXPECT_EQ(canvas->x_top, xt);
+    EXPECT_EQ(canvas->y_top, yt);
+    EXPECT_EQ(canvas->y_bottom, yb);
+    EXPECT_DOUBLE_EQ(canvas->scale_x, sx);
+    EXPECT_EQ(canvas->canvasDpi(), 72);
+    EXPECT_FALSE(canvas->printingNow);
+    EXPECT_EQ(line->x_left, screenLine.x_left);
+    EXPECT_EQ(line->y_right, screenLine.y_right);
+
+    // The plot fills the page's width: the line, 3 dots per point thick,
+    // reaches far beyond the screen's size; the title is below it in grey.
+    const QRect lineArea(1500, 0, 900, 3150);
+    EXPECT_GT(countColour(page, 0xFFFF0000, lineArea), 1000);
+    EXPECT_GT(countColour(page, canvas->ColorTicks.rgba(), QRect(0, 1000, 2400, 2150)), 50);
+}
+
+TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
+{
+    std::optional<QPageLayout> settings;
+    const QString pdf = testOutputPath("plot_print.pdf");
+    QFile::remove(pdf);
+    scripted().answer(true);
+    scripted().answer(pdf);
+    EXPECT_TRUE(canvas->printPlot(settings));
+    EXPECT_EQ(scripted().asked, QStringList({"pagesetup", "print"}));
+    ASSERT_TRUE(settings);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    EXPECT_GT(file.size(), 1000);
+
+    // The page setup is kept: the next print only asks for the printer.
+    scripted().clear();
+    scripted().answer(pdf);
+    EXPECT_TRUE(canvas->printPlot(settings));
+    EXPECT_EQ(scripted().asked, QStringList({"print"}));
+
+    // Cancelling either dialog prints nothing.
+    std::optional<QPageLayout> none;
+    scripted().clear();
+    scripted().answer(false);
+    EXPECT_FALSE(canvas->printPlot(none));
+    EXPECT_EQ(scripted().asked, QStringList({"pagesetup"}));
+    EXPECT_FALSE(none);
+    scripted().clear();
+    scripted().answer(QString());
+    EXPECT_FALSE(canvas->printPlot(settings));
+}
+
+TEST(PrintPicture, AnUnlaidCanvasPrintsNothing)
+{
+    scripted().clear();
+    SectionCanvas canvas;
+    canvas.resize(200, 100);
+    canvas.show();
+    QApplication::processEvents();
+    QImage page(600, 800, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter g(&page);
+    EXPECT_FALSE(canvas.PrintPicture(g, 0, 600, 72));
+    g.end();
+    EXPECT_EQ(canvas.x_top, 0);
+    EXPECT_EQ(canvas.canvasDpi(), 72);
+    EXPECT_FALSE(canvas.printingNow);
+}
