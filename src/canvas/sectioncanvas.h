@@ -21,10 +21,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QMimeData;
-class QPageLayout;
 
 class SectionCanvas : public ScrollableCanvas, public CanvasState {
     Q_OBJECT
@@ -98,10 +96,10 @@ public:
     // resolution, draws it, and puts the screen layout back; false when there
     // is no laid-out plot to print or it does not fit the page.
     bool PrintPicture(QPainter& g, std::int32_t left, std::int32_t right, std::int32_t printerDpi);
-    // The print command: a page setup first when pageSettings holds none
-    // (kept there for the next print), then the print dialog; false when
-    // cancelled or nothing was printed.
-    bool printPlot(std::optional<QPageLayout>& pageSettings);
+    // The print command of the plotting windows: the shared page setup and
+    // print dialog, then the plot on one page; false when cancelled or
+    // nothing was printed.
+    bool printPlot();
 
     // Carries out a drag-out; tests replace it, since a drag cannot finish
     // without a user.  Unset, the canvas starts a QDrag.

@@ -6,10 +6,10 @@
 #include "canvas/sectioncanvas.h"
 
 #include "platform/prompts.h"
+#include "shell/app.h"
 #include "shell/numbers.h"
 
 #include <QFontMetrics>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 
@@ -127,29 +127,17 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
     return layout.has_value();
 }
 
-bool SectionCanvas::printPlot(std::optional<QPageLayout>& pageSettings)
+bool SectionCanvas::printPlot()
 {
-    if (!pageSettings) {
-        QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                           QPageLayout::Millimeter);
-        if (!prompts().pageSetup(layout))
-            return false;
-        pageSettings = layout;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(*pageSettings);
-    if (!prompts().printDialog(printer))
+    if (!App::instance().preparePrinter(printer))
         return false;
-
     QPainter g;
     if (!g.begin(&printer)) {
         prompts().message(QStringLiteral("The plot could not be printed."));
         return false;
     }
-    std::int32_t resolution = printer.resolution();
-    if (resolution <= 0)
-        resolution = 72;
-    const bool printed = PrintPicture(g, 0, g.device()->width(), resolution);
+    const bool printed = PrintPicture(g, 0, g.device()->width(), App::printResolution(printer));
     g.end();
     if (!printed)
         prompts().message(QStringLiteral("There is no plot to print yet."));

@@ -3,12 +3,12 @@
 #include "canvas/linething.h"
 #include "canvas/printlayout.h"
 #include "canvas/sectioncanvas.h"
+#include "shell/app.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
-#include <QPageLayout>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -138,14 +138,22 @@ TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
 
 TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
 {
-    std::optional<QPageLayout> settings;
+    App::instance().PageSettings.clear();
     const QString pdf = testOutputPath("plot_print.pdf");
     QFile::remove(pdf);
+
+    // Cancelling either dialog prints nothing.
+    scripted().answer(false);
+    EXPECT_FALSE(canvas->printPlot());
+    EXPECT_EQ(scripted().asked, QStringList({"pagesetup"}));
+    EXPECT_TRUE(App::instance().PageSettings.isEmpty());
+
+    scripted().clear();
     scripted().answer(true);
     scripted().answer(pdf);
-    EXPECT_TRUE(canvas->printPlot(settings));
+    EXPECT_TRUE(canvas->printPlot());
     EXPECT_EQ(scripted().asked, QStringList({"pagesetup", "print"}));
-    ASSERT_TRUE(settings);
+    EXPECT_FALSE(App::instance().PageSettings.isEmpty());
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
@@ -153,20 +161,10 @@ TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
 
     // The page setup is kept: the next print only asks for the printer.
     scripted().clear();
-    scripted().answer(pdf);
-    EXPECT_TRUE(canvas->printPlot(settings));
-    EXPECT_EQ(scripted().asked, QStringList({"print"}));
-
-    // Cancelling either dialog prints nothing.
-    std::optional<QPageLayout> none;
-    scripted().clear();
-    scripted().answer(false);
-    EXPECT_FALSE(canvas->printPlot(none));
-    EXPECT_EQ(scripted().asked, QStringList({"pagesetup"}));
-    EXPECT_FALSE(none);
-    scripted().clear();
     scripted().answer(QString());
-    EXPECT_FALSE(canvas->printPlot(settings));
+    EXPECT_FALSE(canvas->printPlot());
+    EXPECT_EQ(scripted().asked, QStringList({"print"}));
+    App::instance().PageSettings.clear();
 }
 
 TEST(PrintPicture, AnUnlaidCanvasPrintsNothing)
