@@ -178,6 +178,19 @@ TEST_F(ModelTableTest, DefaultLayoutIsNotClipped)
     EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13 + w->menuBarHeight()));
 }
 
+TEST_F(ModelTableTest, TabMovesThroughTheFieldsAndTheList)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->EditNumGeophones->setFocus();
+    const QWidget* order[] = {w->EditShotOffset, w->EditGeophoneSpace, w->ListBox1, w->EditNumGeophones};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
 TEST_F(ModelTableTest, AddAndDeleteLayers)
 {
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
