@@ -2,12 +2,11 @@
 
 #include "canvas/canvasscrollbar.h"
 #include "shell/numbers.h"
+#include "shell/windowservices.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStyleHints>
 #include <chrono>
 
 namespace {
@@ -16,11 +15,6 @@ std::int64_t steadyTicks()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() * 60 / 1000;
-}
-
-std::int32_t doubleClickTicks()
-{
-    return QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000;
 }
 
 void setBar(CanvasScrollBar* bar, const ScrollRegion::BarSettings& s)
@@ -54,7 +48,7 @@ void ScrollableCanvas::open()
 
 void ScrollableCanvas::Event_Open()
 {
-    setOpenDefaults(width(), height(), doubleClickTicks());
+    setOpenDefaults(width(), height(), Utilities::GetDoubleClickTime());
     if (Open)
         Open();
     if (hScrollBar)
