@@ -417,7 +417,7 @@ void SectionCanvas::Plot_Data(QPainter& g)
                 continue;
             const std::int32_t x = XS(xd_Data[j]), y = YS(yd_Data[j]);
             if (inside(x, y) && inside(prevX, prevY))
-                g.drawLine(x, y, prevX, prevY);
+                drawLine(g, x, y, prevX, prevY);
             prevX = x;
             prevY = y;
         }

@@ -3,10 +3,22 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cstdlib>
 
 namespace Utilities {
 
 namespace {
+
+// Farther from the origin than any device reaches; the painter works exactly
+// within it.
+constexpr std::int64_t kReach = 16'000'000;
+
+// Ends of a bar far off the picture are pulled in to the reach; a bar longer
+// than any device is clipped anyway.
+int edge(std::int64_t v)
+{
+    return static_cast<int>(std::clamp(v, -kReach, kReach));
+}
 
 // Outlines in the figure's own units; scaled at every draw so that one
 // outline serves any size.
@@ -76,6 +88,9 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
 void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, std::int32_t x, std::int32_t y,
                 const QColor& color)
 {
+    // A symbol off every device, or larger than any, is not drawn.
+    if (half < 0 || half > kReach || std::llabs(x) > kReach || std::llabs(y) > kReach)
+        return;
     const std::int32_t size = 2 * half + 1;
     const std::int32_t left = x - half, top = y - half;
     switch (kind) {
@@ -119,14 +134,6 @@ void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, 
 
 namespace {
 
-// Ends of a bar far off the picture are pulled in to where the painter still
-// works exactly; a whole-pixel bar longer than any device is clipped anyway.
-int edge(std::int64_t v)
-{
-    constexpr std::int64_t limit = 16'000'000;
-    return static_cast<int>(std::clamp(v, -limit, limit));
-}
-
 template <typename Lines>
 void withUnitPen(QPainter& g, Lines lines)
 {
@@ -144,7 +151,7 @@ void drawErrorBar(QPainter& g, std::int32_t x, std::int32_t y, std::int32_t half
 {
     withUnitPen(g, [&] {
         const int top = edge(std::int64_t(y) - half), bottom = edge(std::int64_t(y) + half);
-        g.drawLine(x, top, x, bottom);
+        g.drawLine(edge(x), top, edge(x), bottom);
         g.drawLine(edge(std::int64_t(x) - 2), top, edge(std::int64_t(x) + 2), top);
         g.drawLine(edge(std::int64_t(x) - 2), bottom, edge(std::int64_t(x) + 2), bottom);
     });
@@ -154,7 +161,7 @@ void drawErrorXBar(QPainter& g, std::int32_t x, std::int32_t y, std::int32_t hal
 {
     withUnitPen(g, [&] {
         const int left = edge(std::int64_t(x) - half), right = edge(std::int64_t(x) + half);
-        g.drawLine(left, y, right, y);
+        g.drawLine(left, edge(y), right, edge(y));
         g.drawLine(left, edge(std::int64_t(y) - 2), left, edge(std::int64_t(y) + 2));
         g.drawLine(right, edge(std::int64_t(y) - 2), right, edge(std::int64_t(y) + 2));
     });

@@ -353,6 +353,7 @@ TEST(SectionCanvas, ZoomWithTheModifierKeyAndUnzoomWithADoubleClick)
 TEST(SectionCanvas, FarZoomNeverOverflowsOrHangs)
 {
     PlotFixture f;
+    f.canvas.Lines = true;
     fillDemo(f);
     f.render();
     QElapsedTimer timer;

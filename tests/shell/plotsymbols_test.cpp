@@ -187,3 +187,15 @@ TEST(PlotSymbols, ErrorBars)
         EXPECT_EQ(s.at(0, 20), kRed);
     }
 }
+
+TEST(PlotSymbols, FarOffPointsAreSafe)
+{
+    Sheet s;
+    for (int kind = 0; kind <= 9; ++kind) {
+        Utilities::drawSymbol(s.g, kind, 3, true, INT32_MIN, INT32_MAX, kOutline);
+        Utilities::drawSymbol(s.g, kind, INT32_MAX, true, 10, 10, kOutline);
+    }
+    Utilities::drawErrorBar(s.g, INT32_MIN, 20, 10);
+    Utilities::drawErrorXBar(s.g, 20, INT32_MAX, 10);
+    EXPECT_TRUE(s.inked().isNull());
+}
