@@ -189,6 +189,39 @@ TEST_F(LineCanvas, ClickSelectsShowsHandlesAndReportsAtRelease)
     EXPECT_EQ(canvas->mBuffer, fullComposition());
 }
 
+TEST_F(LineCanvas, TheSelectedLineKeepsThePressWhereLinesCross)
+{
+    auto a = addLine(10, 10, 90, 90, "1");
+    auto b = addLine(10, 90, 90, 10, "2");
+    layOut();
+    const QPoint onA(canvas->XS(25), canvas->YS(25));
+    press(onA);
+    release(onA);
+    ASSERT_EQ(canvas->LineEditing, a);
+
+    // At the crossing the later line is on top, but the selected one holds.
+    const QPoint cross(canvas->XS(50), canvas->YS(50));
+    const LineThing bBefore = *b;
+    press(cross);
+    EXPECT_EQ(canvas->LineEditing, a);
+    moveTo(cross + QPoint(0, 20));
+    release(cross + QPoint(0, 20));
+    EXPECT_EQ(a->y_left, canvas->YS(10) + 20);
+    EXPECT_EQ(b->y_left, bBefore.y_left);
+
+    // With the lines switched off a press changes no selection.
+    canvas->showLines = false;
+    const QPoint onB(canvas->XS(80), canvas->YS(20));
+    press(onB);
+    release(onB);
+    EXPECT_EQ(canvas->LineEditing, a);
+    canvas->showLines = true;
+    press(onB);
+    EXPECT_EQ(canvas->LineEditing, b);
+    release(onB);
+    canvas->grab().save(testOutputPath("line_selected.png"));
+}
+
 TEST_F(LineCanvas, DragWholeLineMovesItsDataEnds)
 {
     auto l = addLine(10, 20, 90, 80, "12");
