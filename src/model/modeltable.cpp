@@ -2,6 +2,7 @@
 
 #include "model/layercelldelegate.h"
 #include "model/modelfile.h"
+#include "model/openfile.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
@@ -80,6 +81,8 @@ ModelTable* ModelTable::instance()
     App::Hooks& hooks = App::instance().hooks;
     if (!hooks.switchUnits)
         hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
+    if (!hooks.openModel)
+        hooks.openModel = openFileCommand;
     if (!g_shared) {
         auto* w = new ModelTable;
         w->show();
@@ -918,12 +921,33 @@ void ModelTable::AddMenuHandlers()
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
     addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+    addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
+    addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
+    addMenuHandler(QStringLiteral("WindowData"), [this] { return _WindowData_Action(); });
+    addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
+    addMenuHandler(QStringLiteral("WindowFit"), [this] { return _WindowFit_Action(); });
 }
 
 void ModelTable::Event_EnableMenuItems()
 {
     Menu& menu = Menu::instance();
     for (const char* item : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
-                             "Unitssecondss"})
+                             "Unitssecondss", "WindowPlot"})
         menu.setEnabled(QString::fromLatin1(item), true);
+    // Other windows caption and hide these items their own way: set them
+    // every time.
+    menu.setVisible(QStringLiteral("FileSaveData"), true);
+    menu.setText(QStringLiteral("FileSaveModel"), QStringLiteral("&Save Model..."));
+    menu.setEnabled(QStringLiteral("FileOpenModel"), true);
+    menu.setEnabled(QStringLiteral("FileSaveModel"), changed);
+    menu.setEnabled(QStringLiteral("FilePrint"), true);
+    menu.setEnabled(QStringLiteral("EditCopyModel"), true);
+    menu.setText(QStringLiteral("EditCopyModel"), QStringLiteral("Copy &Model"));
+    menu.setEnabled(QStringLiteral("WindowData"), true);
+    menu.setVisible(QStringLiteral("EditPasteModelTimes"), false);
+    menu.setEnabled(QStringLiteral("WindowSection"), true);
+    menu.setEnabled(QStringLiteral("WindowFit"), myDataWindow != nullptr);
 }

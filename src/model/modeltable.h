@@ -14,6 +14,8 @@
 
 class QCheckBox;
 class QLabel;
+class QPagedPaintDevice;
+class QPainter;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -117,6 +119,30 @@ public:
 
     // Writes the model into the file at path; true when it was written.
     bool SaveModel(const QString& path);
+
+    // ---- model files, printing, copying and the Window menu
+    //      (modelcommands.cpp) ----
+    // Replaces the model with the one in the file; false when the file was
+    // refused, which leaves the open model as it was.
+    bool OpenModel(const QString& path);
+    bool _FileSaveModel_Action();
+    // Passes File > Open on to the application.
+    bool _FileOpenModel_Action();
+    bool _FilePrint_Action();
+    bool _EditCopyModel_Action();
+    bool _WindowPlot_Action();
+    bool _WindowData_Action();
+    bool _WindowSection_Action();
+    bool _WindowFit_Action();
+    // Draws the model's page: title, spread lines and the layer table.
+    void printModel(QPainter& g, QPagedPaintDevice& pages, int resolution);
+    void copyModel();
+    // The title as printed and copied, without the modified mark.
+    QString modelTitle() const;
+    // Any table as tab-separated lines, and printed as a ruled table (the
+    // height below it is returned); the Data window uses them too.
+    static QString copyListBox(const QTableWidget& list);
+    static int printListbox(const QTableWidget& list, QPainter* g, QPagedPaintDevice* pages, int y, int resolution);
 
     // ---- the other windows ----
     void OpenDataWindow();

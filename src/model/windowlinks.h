@@ -4,6 +4,7 @@
 // model table does not depend on their classes and their folders.
 
 class ModelTable;
+class QString;
 class QWidget;
 
 class FitWindowLink {
@@ -31,6 +32,11 @@ public:
     virtual bool changed() const = 0;
     // The Fit window opened from this Data window, or null.
     virtual FitWindowLink* fitWindow() const = 0;
+    // Opens this Data window's Fit window, or shows the open one: true when
+    // one was open already, false when it was just opened or refused.
+    virtual bool openFitWindow() = 0;
+    // Reads a data file into the pick table; reports its own problems.
+    virtual void OpenData(const QString& path) = 0;
 };
 
 class PlotWindowLink {

@@ -813,8 +813,11 @@ struct FakeData : QWidget, DataWindowLink {
         log.add(QStringLiteral("data.timeUnitsChange %1 %2 ").arg(o).arg(n) + log.units());
     }
     void changeErrorsView() override {}
-    bool changed() const override { return false; }
+    bool unsaved = false;
+    bool changed() const override { return unsaved; }
     FitWindowLink* fitWindow() const override { return fit; }
+    bool openFitWindow() override { log.add("data.openFitWindow"); return fit != nullptr; }
+    void OpenData(const QString& path) override { log.add("data.OpenData " + path); }
     void closeEvent(QCloseEvent*) override
     {
         log.add("data.close");

@@ -1,0 +1,201 @@
+// The model window's menu commands: saving and reading model files, printing
+// and copying the model, and the Window menu.
+
+#include "model/modelfile.h"
+#include "model/modelprint.h"
+#include "model/modeltable.h"
+#include "model/modeltext.h"
+#include "platform/prompts.h"
+#include "shell/alertwindow.h"
+#include "shell/app.h"
+#include "shell/filetypes.h"
+#include "shell/unixbutton.h"
+#include "shell/numbers.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- model files
+
+bool ModelTable::_FileSaveModel_Action()
+{
+    const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
+                                            FileTypes::pApplicationText.filter());
+    if (!path.isEmpty())
+        SaveModel(path);
+    // Handled or not, nothing further serves this command.
+    return false;
+}
+
+bool ModelTable::_FileOpenModel_Action()
+{
+    return false;
+}
+
+bool ModelTable::OpenModel(const QString& path)
+{
+    // The file is read into a model of its own: a refused file leaves this
+    // window's model, fields and list as they were.
+    ModelFileResult read = readModelFile(path.toStdString(), spacing);
+    for (const std::string& m : read.messages)
+        prompts().message(qs(m));
+    if (!read.accepted)
+        return false;
+    EarthModel m = std::move(read.model);
+
+    if (hasDippingLayer(m)) {
+        AlertWindow& alert = AlertWindow::instance();
+        alert.StaticText1->setText(QString::fromLatin1(extractQuestion));
+        alert.OKButton->setText(QString::fromLatin1(extractForward));
+        alert.cancelButton->setText(QString::fromLatin1(extractReversed));
+        alert.ShowModalWithin(this);
+        const bool forward = alert.ok;
+        alert.close();   // its next use starts with its own captions
+        reduceDippingModel(m, forward);
+    }
+
+    loading = true;
+    model = std::move(m);
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+
+    const int n = model.halfSpace();
+    while (ListBox1->rowCount() < n) {
+        const int r = ListBox1->rowCount();
+        ListBox1->insertRow(r);
+        setCell(r, 0, qs(IntStr(r + 1)));
+    }
+    // Every layer's thickness can be edited but the half-space's.
+    for (int r = 0; r < n; ++r)
+        setCellEditable(r, 1, r < n - 1);
+    DeleteLayerButton->setEnabled(n > 1);
+
+    EditGeophoneSpace->setText(qs(Str(spacing / distanceUnit)));
+    EditShotOffset->setText(qs(Str(shotOffset / distanceUnit)));
+    EditNumGeophones->setText(qs(IntStr(numGeophone)));
+    updateLayers();
+    updatePhones();
+    calculateTimes();
+    updateTimes();
+
+    loading = false;
+    changed = false;
+    setModifiedMark(false);
+    return true;
+}
+
+// ---------------------------------------------------------------- printing and copying
+
+QString ModelTable::modelTitle() const
+{
+    QString t = windowTitle();
+    t.remove(QStringLiteral("[*]"));
+    return t;
+}
+
+bool ModelTable::_FilePrint_Action()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!App::instance().preparePrinter(printer))
+        return false;
+    const int r = App::printResolution(printer);
+    QPainter g;
+    if (!g.begin(&printer)) {
+        prompts().message(QStringLiteral("The model could not be printed."));
+        return false;
+    }
+    printModel(g, printer, r);
+    g.end();
+    return true;
+}
+
+void ModelTable::printModel(QPainter& g, QPagedPaintDevice& pages, int resolution)
+{
+    const int pageWidth = g.device()->width();
+
+    g.setFont(printFont(14, resolution, true));
+    const int H1 = g.fontMetrics().height();
+    const QString title = modelTitle();
+    const int titleWidth = g.fontMetrics().horizontalAdvance(title);
+    g.drawText(QPoint(Int32(pageWidth / 2.0 - Int32(titleWidth / 2.0)), H1), title);
+
+    g.setFont(printFont(12, resolution, false));
+    const int H2 = g.fontMetrics().height();
+    const int left = Int32(resolution * 15 / 72.0);
+    g.drawText(QPoint(left, 2 * H1), qs(geophoneLine(numGeophone, spacing, distanceUnit)));
+    g.drawText(QPoint(left, 2 * H1 + H2), qs(shotsLine(shotOffset, distanceUnit)));
+
+    printListbox(*ListBox1, &g, &pages, Int32(2 * H1 + H2 + 1.5 * H2), resolution);
+}
+
+int ModelTable::printListbox(const QTableWidget& list, QPainter* g, QPagedPaintDevice* pages, int y, int resolution)
+{
+    return ::printListbox(listContents(list), g, pages, y, resolution);
+}
+
+QString ModelTable::copyListBox(const QTableWidget& list)
+{
+    return qs(listText(listContents(list)));
+}
+
+void ModelTable::copyModel()
+{
+    const QString text = modelTitle() + '\n' + qs(geophoneLine(numGeophone, spacing, distanceUnit)) + '\n'
+                         + qs(shotsLine(shotOffset, distanceUnit)) + '\n' + copyListBox(*ListBox1);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool ModelTable::_EditCopyModel_Action()
+{
+    copyModel();
+    return true;
+}
+
+// ---------------------------------------------------------------- Window menu
+
+bool ModelTable::_WindowPlot_Action()
+{
+    // A first window onto the model shows freshly computed times.
+    if (!myPlotWindow && !myDataWindow) {
+        calculateTimes();
+        CalcButton->setEnabled(false);
+    }
+    return OpenPlotWindow() != nullptr;
+}
+
+bool ModelTable::_WindowData_Action()
+{
+    if (!myPlotWindow && !myDataWindow) {
+        calculateTimes();
+        CalcButton->setEnabled(false);
+    }
+    OpenDataWindow();
+    return true;
+}
+
+bool ModelTable::_WindowSection_Action()
+{
+    return OpenSectionWindow() != nullptr;
+}
+
+bool ModelTable::_WindowFit_Action()
+{
+    if (!myDataWindow)
+        return true;
+    return myDataWindow->openFitWindow();
+}

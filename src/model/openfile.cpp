@@ -1,0 +1,70 @@
+#include "model/openfile.h"
+
+#include "model/modelfile.h"
+#include "model/modeltable.h"
+#include "platform/prompts.h"
+#include "shell/alertwindow.h"
+#include "shell/filetypes.h"
+#include "shell/unixbutton.h"
+#include "shell/utilities.h"
+#include "shell/windowservices.h"
+
+#include <QLabel>
+
+namespace {
+
+// Asks whether unsaved work may be overwritten; true for "Yes".
+bool mayOverwrite(const QString& what)
+{
+    AlertWindow& alert = AlertWindow::instance();
+    alert.StaticText1->setText(QStringLiteral("This will overwrite currently unsaved ") + what
+                               + QStringLiteral(".  Continue?"));
+    alert.cancelButton->setText(QStringLiteral("No"));
+    alert.OKButton->setText(QStringLiteral("Yes"));
+    alert.ShowModal();
+    const bool yes = alert.ok;
+    // Closed so that its next use starts with its own captions.
+    alert.close();
+    return yes;
+}
+
+} // namespace
+
+bool openFileCommand()
+{
+    const QString path = prompts().openFile(QStringLiteral("Open"), FileTypes::pApplicationText.filter());
+    if (path.isEmpty())
+        return true;
+
+    const int t = Utilities::fileType(path.toStdString());
+    if (t < 0) {
+        prompts().message(QString::fromLatin1(unreadableFileMessage));
+        return true;
+    }
+    if (t == Utilities::fileNeither) {
+        // Nothing in it to load: say so rather than do nothing.
+        prompts().message(QString::fromLatin1(missingPartsMessage));
+        return true;
+    }
+
+    const bool hasModel = t == Utilities::fileModel || t == Utilities::fileBoth;
+    const bool hasData = t == Utilities::fileData || t == Utilities::fileBoth;
+    ModelTable* current = Utilities::findModelWindow();
+    if (hasModel && current && current->changed) {
+        if (!mayOverwrite(QStringLiteral("model")))
+            return false;
+    } else if (hasData && current && current->myDataWindow && current->myDataWindow->changed()) {
+        if (!mayOverwrite(QStringLiteral("data")))
+            return false;
+    }
+
+    ModelTable* target = current ? current : ModelTable::instance();
+    if (hasModel)
+        target->OpenModel(path);
+    if (hasData) {
+        target->OpenDataWindow();
+        if (target->myDataWindow)
+            target->myDataWindow->OpenData(path);
+    }
+    return true;
+}
