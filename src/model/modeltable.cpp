@@ -869,13 +869,13 @@ void ModelTable::readPreferences()
     speedUnit = prefs.speedUnit;
 }
 
-void ModelTable::savePreferences()
+bool ModelTable::savePreferences()
 {
     const Utilities::WindowLimits data = myDataWindow ? boundsOf(myDataWindow->window()) : dataWinLimits;
     const Utilities::WindowLimits plot = myPlotWindow ? boundsOf(myPlotWindow->window()) : PlotWinLimits;
     const Utilities::WindowLimits section =
         mySectionWindow ? boundsOf(mySectionWindow->window()) : sectionWinLimits;
-    Utilities::savePrefs(boundsOf(this), data, plot, section, distanceUnit, timeUnit, speedUnit);
+    return Utilities::savePrefs(boundsOf(this), data, plot, section, distanceUnit, timeUnit, speedUnit);
 }
 
 void ModelTable::setModifiedMark(bool on)

@@ -149,6 +149,9 @@ public:
     PlotWindowLink* OpenPlotWindow();
     SectionWindowLink* OpenSectionWindow();
     void checkClosedWindows();
+    // Writes the preferences file with this window's rectangles and units;
+    // true when it was written.
+    bool savePreferences();
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
@@ -181,7 +184,6 @@ private:
     void fitLabel(QLabel* label);
     void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     void readPreferences();
-    void savePreferences();
     bool otherWindowsOpen() const;
     void setModifiedMark(bool on);
     void setCell(int row, int column, const QString& text);

@@ -3,6 +3,9 @@
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
 #include "platform/prompts.h"
+#include "shell/aboutwindow.h"
+#include "shell/helpengine.h"
+#include "shell/prefswindow.h"
 #include "shell/utilities.h"
 #include "shell/windowservices.h"
 
@@ -44,6 +47,13 @@ App::App()
     addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
+
+    // The help engine, the help guide and the two dialogs live beside the
+    // application object.
+    hooks.createHelpEngine = startHelpEngine;
+    hooks.openHelpGuide = helpGuideAction;
+    hooks.showAbout = showAboutWindow;
+    hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };
 }
 
 void App::Event_Open()

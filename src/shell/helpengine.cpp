@@ -1,16 +1,13 @@
 #include "shell/helpengine.h"
 
 #include "platform/prompts.h"
+#include "shell/app.h"
 #include "shell/helpviewer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
-
-#ifndef SONDRIX_WEB_HOST
-#define SONDRIX_WEB_HOST "https://sondrix.example.org"
-#endif
 
 namespace UniHelpGlobals {
 std::unique_ptr<UniHelpEngine> UniHelp;
@@ -74,16 +71,11 @@ bool UniHelpEngine::Run(const QString& page)
 
 QString locateHelpFolder(const QString& appDirPath)
 {
-    const QDir appDir(appDirPath.isEmpty() ? QCoreApplication::applicationDirPath() : appDirPath);
+    const QDir appDir(appDirPath.isEmpty() ? App::instance().applicationFolder() : appDirPath);
     const QString beside = appDir.filePath(QStringLiteral("Help"));
     if (QFileInfo(beside).isDir())
         return beside;
     return QDir::cleanPath(appDir.filePath(QStringLiteral("../Help")));
-}
-
-bool helpFolderExists(const QString& appDir)
-{
-    return QFileInfo(locateHelpFolder(appDir)).isDir();
 }
 
 void startHelpEngine()
@@ -105,18 +97,4 @@ bool helpGuideAction()
         return false;
     }
     return true;
-}
-
-QUrl updatesPageUrl()
-{
-    QString host = QStringLiteral(SONDRIX_WEB_HOST);
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return QUrl(host + QStringLiteral("/web/geophysics"));
-}
-
-bool helpUpdatesWebAction()
-{
-    prompts().openUrl(updatesPageUrl());
-    return false;
 }

@@ -5,7 +5,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <QUrl>
 #include <memory>
 
 class UniHelpEngine {
@@ -53,12 +52,8 @@ extern int UHelpLeft;
 
 // The help folder: "Help" beside the program, else "Help" one folder up (the
 // second path is returned even when neither exists).  appDir defaults to the
-// folder that holds the program.
+// application's folder (App::applicationFolder).
 QString locateHelpFolder(const QString& appDir = QString());
-
-// True when the help folder that locateHelpFolder finds exists; Help > Guide
-// is enabled exactly then.
-bool helpFolderExists(const QString& appDir = QString());
 
 // App's open event, steps 3 and 4: makes the engine and sets the help
 // window's bounds (600 by 350 at top 80, left 50).
@@ -68,9 +63,3 @@ void startHelpEngine();
 // folder.  On failure shows "Help files not found in help folder with
 // Sondrix" and answers false.  Makes the engine first when none exists.
 bool helpGuideAction();
-
-// The publisher's page opened by Help > Updates (web).
-QUrl updatesPageUrl();
-
-// Help > Updates (web): opens that page in the user's browser; answers false.
-bool helpUpdatesWebAction();

@@ -1,6 +1,7 @@
 #include "shell/helpviewer.h"
 
 #include "platform/prompts.h"
+#include "platform/windowregistry.h"
 #include "shell/helpengine.h"
 
 #include <QCloseEvent>
@@ -85,6 +86,15 @@ UniHelpViewer::~UniHelpViewer()
 void UniHelpViewer::forget()
 {
     viewers().removeIf([this](const QPointer<UniHelpViewer>& v) { return !v || v.data() == this; });
+    WindowRegistry::instance().remove(this);
+}
+
+void UniHelpViewer::showEvent(QShowEvent* event)
+{
+    // A shown help window is one of the program's open windows; the model
+    // window recognises it by its class when it decides whether to quit.
+    WindowRegistry::instance().add(this);
+    QWidget::showEvent(event);
 }
 
 void UniHelpViewer::closeEvent(QCloseEvent* event)

@@ -19,6 +19,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QCloseEvent;
+class QShowEvent;
 class QUrl;
 class UniHelpEngine;
 
@@ -67,6 +68,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void forget();

@@ -1,3 +1,6 @@
+#include "platform/menu.h"
+#include "platform/windowregistry.h"
+#include "shell/app.h"
 #include "shell/helpbook.h"
 #include "shell/helpengine.h"
 #include "shell/helpviewer.h"
@@ -50,23 +53,41 @@ protected:
     void SetUp() override
     {
         scripted().clear();
-        startHelpEngine();
-        ASSERT_TRUE(folder.isValid());
-        UniHelpGlobals::UniHelp->HelpFolder = folder.path();
+        scripted().openedUrls.clear();
+        ASSERT_TRUE(root.isValid());
+        appDir = root.filePath("bin");
+        helpDir = appDir + "/Help";
+        ASSERT_TRUE(QDir().mkpath(appDir));
     }
     void TearDown() override
     {
         UniHelpViewer::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UniHelpGlobals::UniHelp.reset();
+        App::instance().setApplicationFolder(QString());
+        WindowRegistry::instance().clearExitRequest();
         scripted().clear();
+        scripted().openedUrls.clear();
     }
+    // Starts the application as the program does, from a program folder
+    // that has a copy of the help beside it, or none.
+    void start(bool withHelp)
+    {
+        if (withHelp)
+            copyHelpInto(helpDir);
+        App::instance().setApplicationFolder(appDir);
+        App::instance().Event_Open();
+        ASSERT_TRUE(UniHelpGlobals::UniHelp);
+    }
+    bool chooseGuide() { return Menu::instance().choose("HelpGuide"); }
     UniHelpViewer* onlyViewer()
     {
         const auto viewers = UniHelpViewer::openViewers();
         return viewers.size() == 1 ? viewers.first() : nullptr;
     }
-    QTemporaryDir folder;
+    QTemporaryDir root;
+    QString appDir;
+    QString helpDir;
 };
 
 } // namespace
@@ -194,12 +215,17 @@ TEST(HelpBook, ShippedContentsAndIndexPointAtRealPages)
 
 TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithContentsAndIndex)
 {
-    copyHelpInto(folder.path());
-    EXPECT_TRUE(helpGuideAction());
+    start(true);
+    Menu::instance().enableMenuItems();
+    EXPECT_TRUE(Menu::instance().isEnabled("HelpGuide"));
+    EXPECT_TRUE(chooseGuide());
     EXPECT_TRUE(scripted().asked.isEmpty()) << scripted().asked.join("; ").toStdString();
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->helpFolder(), helpDir);
+    // The program's window list knows it as a help window.
+    EXPECT_EQ(WindowRegistry::instance().findByClass("UniHelpViewer"), v);
     EXPECT_EQ(v->windowTitle(), "Sondrix Help");
     EXPECT_EQ(v->geometry(), QRect(50, 80, 600, 350));
     EXPECT_EQ(v->currentFile(), "003-Sondrix/001-Introduction.htm");
@@ -237,12 +263,17 @@ TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithContentsAndIndex)
     v->ContentsTree->expandAll();
     QTest::qWait(1);
     ASSERT_TRUE(v->grab().save(testOutputPath("help_window.png")));
+
+    // Closed, it no longer counts as an open window.
+    v->close();
+    EXPECT_FALSE(WindowRegistry::instance().containsClass("UniHelpViewer"));
+    EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
 }
 
 TEST_F(HelpViewerTest, SearchFindsPagesAndHighlightsTheWords)
 {
-    copyHelpInto(folder.path());
-    ASSERT_TRUE(helpGuideAction());
+    start(true);
+    ASSERT_TRUE(chooseGuide());
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     v->Tabs->setCurrentIndex(2);
@@ -273,43 +304,65 @@ TEST_F(HelpViewerTest, SearchFindsPagesAndHighlightsTheWords)
     EXPECT_EQ(v->SearchStatus->text(), "No page holds every word.");
 }
 
-TEST_F(HelpViewerTest, GuideWithoutHelpFilesReportsAndOpensNothing)
+TEST_F(HelpViewerTest, GuideWithoutTheHelpFolder)
 {
-    // An empty folder, and a folder whose guide page is missing.
-    EXPECT_FALSE(helpGuideAction());
+    // Neither beside the program nor one folder up: the item is disabled,
+    // and the command itself (should it be reached) reports the failure.
+    start(false);
+    Menu::instance().enableMenuItems();
+    EXPECT_FALSE(Menu::instance().isEnabled("HelpGuide"));
+    EXPECT_FALSE(chooseGuide());
+    EXPECT_TRUE(scripted().asked.isEmpty());
+    EXPECT_FALSE(App::instance()._HelpGuide_Action());
     EXPECT_EQ(scripted().asked, QStringList({"message: Help files not found in help folder with Sondrix"}));
     EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
 
+    // A folder made after start-up enables the item at the next menu
+    // preparation, but the guide is still looked for where it was at start.
     scripted().clear();
-    copyHelpInto(folder.path());
-    ASSERT_TRUE(QFile::remove(folder.filePath("003-Sondrix/001-Introduction.htm")));
-    EXPECT_FALSE(helpGuideAction());
+    copyHelpInto(helpDir);
+    Menu::instance().enableMenuItems();
+    EXPECT_TRUE(Menu::instance().isEnabled("HelpGuide"));
+    EXPECT_TRUE(chooseGuide()); // chosen, and it fails
     EXPECT_EQ(scripted().asked, QStringList({"message: Help files not found in help folder with Sondrix"}));
     EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
+}
 
-    // A folder that does not exist at all.
-    scripted().clear();
-    UniHelpGlobals::UniHelp->HelpFolder = folder.filePath("nowhere");
-    EXPECT_FALSE(helpGuideAction());
-    EXPECT_EQ(scripted().asked.size(), 1);
+TEST_F(HelpViewerTest, GuideFromTheFolderOneUp)
+{
+    copyHelpInto(root.filePath("Help"));
+    start(false);
+    ASSERT_TRUE(chooseGuide());
+    ASSERT_NE(onlyViewer(), nullptr);
+    EXPECT_EQ(onlyViewer()->helpFolder(), root.filePath("Help"));
+}
+
+TEST_F(HelpViewerTest, GuideWithoutItsPageReportsAndOpensNothing)
+{
+    start(true);
+    ASSERT_TRUE(QFile::remove(helpDir + "/003-Sondrix/001-Introduction.htm"));
+    EXPECT_FALSE(App::instance()._HelpGuide_Action());
+    EXPECT_EQ(scripted().asked, QStringList({"message: Help files not found in help folder with Sondrix"}));
+    EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
+    EXPECT_FALSE(WindowRegistry::instance().containsClass("UniHelpViewer"));
 }
 
 TEST_F(HelpViewerTest, UnreadableContentsAreReportedByTheViewer)
 {
-    copyHelpInto(folder.path());
-    writeFile(folder.filePath("uhtoc.xml"), "<contents><page title='broken'");
+    start(true);
+    writeFile(helpDir + "/uhtoc.xml", "<contents><page title='broken'");
     // The viewer reports it itself and closes; the command counts as done.
-    EXPECT_TRUE(helpGuideAction());
+    EXPECT_TRUE(chooseGuide());
     ASSERT_EQ(scripted().asked.size(), 1);
     EXPECT_TRUE(scripted().asked[0].startsWith("message: The help contents could not be read"));
     EXPECT_TRUE(UniHelpViewer::openViewers().isEmpty());
 
     // A missing index only leaves the Index tab empty.
     scripted().clear();
-    copyHelpInto(folder.path() + "/again");
-    ASSERT_TRUE(QFile::remove(folder.filePath("again/uhindex.xml")));
-    UniHelpGlobals::UniHelp->HelpFolder = folder.filePath("again");
-    EXPECT_TRUE(helpGuideAction());
+    copyHelpInto(root.filePath("again"));
+    ASSERT_TRUE(QFile::remove(root.filePath("again/uhindex.xml")));
+    UniHelpGlobals::UniHelp->HelpFolder = root.filePath("again");
+    EXPECT_TRUE(chooseGuide());
     EXPECT_TRUE(scripted().asked.isEmpty());
     ASSERT_NE(onlyViewer(), nullptr);
     EXPECT_EQ(onlyViewer()->IndexList->count(), 0);
@@ -317,22 +370,26 @@ TEST_F(HelpViewerTest, UnreadableContentsAreReportedByTheViewer)
 
 TEST_F(HelpViewerTest, GuideAgainReplacesTheOpenHelpWindow)
 {
-    copyHelpInto(folder.path());
-    ASSERT_TRUE(helpGuideAction());
+    start(true);
+    ASSERT_TRUE(chooseGuide());
     QPointer<UniHelpViewer> first = onlyViewer();
     ASSERT_TRUE(first);
-    first->showPage(folder.filePath("003-Sondrix/070-Model-File.htm"));
-    ASSERT_TRUE(helpGuideAction());
+    first->showPage(helpDir + "/003-Sondrix/070-Model-File.htm");
+    ASSERT_TRUE(chooseGuide());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
     ASSERT_NE(onlyViewer(), nullptr);
     EXPECT_EQ(onlyViewer()->currentFile(), "003-Sondrix/001-Introduction.htm");
+    int helpWindows = 0;
+    for (QWidget* w : WindowRegistry::instance().windows())
+        helpWindows += w->inherits("UniHelpViewer") ? 1 : 0;
+    EXPECT_EQ(helpWindows, 1);
 }
 
 TEST_F(HelpViewerTest, LinksOpenPagesAndPrintingGoesThroughThePrintDialog)
 {
-    copyHelpInto(folder.path());
-    ASSERT_TRUE(helpGuideAction());
+    start(true);
+    ASSERT_TRUE(chooseGuide());
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     emit v->Browser->anchorClicked(QUrl("090-Worked-Session.htm"));
@@ -371,6 +428,7 @@ TEST(HelpSettings, EngineSettingsAndUpdatesPage)
     EXPECT_EQ(engine.HelpFolder, locateHelpFolder());
     // The engine's own bounds until the application sets its own.
     EXPECT_EQ(UniHelpGlobals::UHelpWidth, 900);
+    EXPECT_EQ(UniHelpGlobals::UHelpHeight, 600);
     startHelpEngine();
     EXPECT_EQ(UniHelpGlobals::UHelpWidth, 600);
     EXPECT_EQ(UniHelpGlobals::UHelpHeight, 350);
@@ -380,28 +438,27 @@ TEST(HelpSettings, EngineSettingsAndUpdatesPage)
 
     // The build puts the help beside the program, where it is looked for first.
     EXPECT_EQ(locateHelpFolder(), QDir(QCoreApplication::applicationDirPath()).filePath("Help"));
-    EXPECT_TRUE(helpFolderExists());
+    EXPECT_EQ(App::instance().HelpFolder(), locateHelpFolder());
 
     // Beside the program first, else one folder up (named even when absent).
     QTemporaryDir root;
     const QString app = root.filePath("inst/bin");
     ASSERT_TRUE(QDir().mkpath(app));
     EXPECT_EQ(locateHelpFolder(app), root.filePath("inst/Help"));
-    EXPECT_FALSE(helpFolderExists(app));
     ASSERT_TRUE(QDir().mkpath(root.filePath("inst/Help")));
     EXPECT_EQ(locateHelpFolder(app), root.filePath("inst/Help"));
-    EXPECT_TRUE(helpFolderExists(app));
     ASSERT_TRUE(QDir().mkpath(app + "/Help"));
     EXPECT_EQ(locateHelpFolder(app), app + "/Help");
 
+    // Help > Updates (web) opens the publisher's page in the browser.
     scripted().clear();
     scripted().openedUrls.clear();
-    EXPECT_FALSE(helpUpdatesWebAction());
+    Menu::instance().choose("HelpUpdatesweb");
     ASSERT_EQ(scripted().openedUrls.size(), 1);
     const QUrl url = scripted().openedUrls[0];
     EXPECT_EQ(url.path(), "/web/geophysics");
-    EXPECT_EQ(url, updatesPageUrl());
     EXPECT_TRUE(url.scheme().startsWith("http")) << url.toString().toStdString();
     EXPECT_FALSE(url.host().isEmpty());
     scripted().clear();
+    scripted().openedUrls.clear();
 }

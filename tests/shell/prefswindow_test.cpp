@@ -3,7 +3,9 @@
 #include "shell/aboutwindow.h"
 #include "shell/prefsfile.h"
 #include "shell/prefswindow.h"
+#include "shell/unixbutton.h"
 #include "shell/utilities.h"
+#include "shell/windowservices.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -63,6 +65,8 @@ protected:
     {
         ModelTable* m = ModelTable::instance();
         m->show();
+        // The model window counts among the program's windows.
+        WindowRegistry::instance().add(m);
         return m;
     }
 };
