@@ -65,8 +65,6 @@ protected:
     {
         ModelTable* m = ModelTable::instance();
         m->show();
-        // The model window counts among the program's windows.
-        WindowRegistry::instance().add(m);
         return m;
     }
 };
