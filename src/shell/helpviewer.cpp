@@ -1,5 +1,6 @@
 #include "shell/helpviewer.h"
 
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
 #include "shell/helpengine.h"
@@ -68,6 +69,7 @@ UniHelpViewer::UniHelpViewer(const UniHelpEngine& engine, QWidget* parent)
     folder = QDir::cleanPath(engine.HelpFolder);
     homePage = engine.HomePage;
     title = engine.HelpTitle;
+    printSettings = engine.PrintSettings;
     iconCategory = engine.IconCategory;
     iconCategoryOpen = engine.IconCategoryOpen;
     iconPage = engine.IconPage;
@@ -462,6 +464,8 @@ bool UniHelpViewer::printPage()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    if (const auto layout = pageLayoutFromText(printSettings))
+        printer.setPageLayout(*layout);
     if (!prompts().printDialog(printer))
         return false;
     Browser->document()->print(&printer);

@@ -85,6 +85,7 @@ private:
     QString folder;
     QString homePage;
     QString title;
+    QString printSettings;
     QIcon iconCategory;
     QIcon iconCategoryOpen;
     QIcon iconPage;

@@ -129,11 +129,8 @@ void PrefsWindow::OKButton_Action()
     // Every Data window, whether or not the box changed; the count is taken
     // anew at each step in case a window goes away meanwhile.
     WindowRegistry& registry = WindowRegistry::instance();
-    for (int i = 0; i < registry.count(); ++i) {
-        QWidget* w = registry.window(i);
-        if (w && w->inherits("DataWindow"))
-            changeErrorsViewOf(w);
-    }
+    for (int i = 0; i < registry.count(); ++i)
+        changeErrorsViewOf(registry.window(i));
 
     Utilities::pulseLength = Val(PulseLengthEF->text().toStdString()) / 1000;
     if (!savePreferencesNow())
@@ -183,10 +180,11 @@ void PrefsWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void changeErrorsViewOf(QWidget* dataWindow)
+void changeErrorsViewOf(QWidget* window)
 {
-    if (dataWindow && dataWindow->metaObject()->indexOfMethod("changeErrorsView()") >= 0)
-        QMetaObject::invokeMethod(dataWindow, "changeErrorsView", Qt::DirectConnection);
+    // Only the Data window offers this method; other windows are left alone.
+    if (window && window->metaObject()->indexOfMethod("changeErrorsView()") >= 0)
+        QMetaObject::invokeMethod(window, "changeErrorsView", Qt::DirectConnection);
 }
 
 bool savePreferencesNow()

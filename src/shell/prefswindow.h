@@ -45,10 +45,10 @@ private:
     void CreateControls();
 };
 
-// Tells one Data window to show or hide its uncertainty columns as the
-// setting now says.  Works with any window class that offers an invokable
-// changeErrorsView(); does nothing for others.
-void changeErrorsViewOf(QWidget* dataWindow);
+// Tells a Data window to show or hide its uncertainty columns as the setting
+// now says.  The Data window offers this as an invokable method (a public slot
+// or Q_INVOKABLE `void changeErrorsView()`); any other window is left alone.
+void changeErrorsViewOf(QWidget* window);
 
 // Writes the preferences file from the current settings: through the model
 // window when there is one, else keeping the rectangles and units the file

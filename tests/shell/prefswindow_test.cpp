@@ -18,10 +18,10 @@
 
 // A stand-in for the Data window: what the Preferences dialog's OK asks of
 // every open one.
-class DataWindow : public QWidget {
+class DataWindowStandIn : public QWidget {
     Q_OBJECT
 public:
-    DataWindow() { WindowRegistry::instance().add(this); }
+    DataWindowStandIn() { WindowRegistry::instance().add(this); }
     Q_INVOKABLE void changeErrorsView() { shownWith << Utilities::useErrorBars; }
     QList<bool> shownWith;
 };
@@ -105,7 +105,7 @@ TEST_F(PrefsDialogTest, ShowsTheCurrentSettings)
 TEST_F(PrefsDialogTest, OkAppliesTheSettingsAndWritesThePreferencesFile)
 {
     model();
-    DataWindow data;
+    DataWindowStandIn data;
     PrefsWindow* p = PrefsWindow::instance();
     p->Show();
     p->PopupMenu1->setCurrentIndex(1);
@@ -141,7 +141,7 @@ TEST_F(PrefsDialogTest, OkAppliesTheSettingsAndWritesThePreferencesFile)
 TEST_F(PrefsDialogTest, CancelAndTheCloseControlChangeAndWriteNothing)
 {
     model();
-    DataWindow data;
+    DataWindowStandIn data;
     for (int way = 0; way < 3; ++way) {
         PrefsWindow* p = PrefsWindow::instance();
         p->Show();
