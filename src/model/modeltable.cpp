@@ -118,6 +118,10 @@ ModelTable::ModelTable() : ProgramWindow(QSize(designWidth, designHeight))
 ModelTable::~ModelTable()
 {
     mDelegate->forgetOwner();
+    // The base class hides the window on its way out, which takes the focus
+    // from a field and would run its handlers on a half-destroyed window.
+    for (QLineEdit* field : {EditNumGeophones, EditShotOffset, EditGeophoneSpace})
+        field->disconnect(this);
 }
 
 void ModelTable::placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks)
