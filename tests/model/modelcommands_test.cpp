@@ -240,6 +240,7 @@ TEST_F(ModelCommandsTest, SaveAndReopenGiveTheSameModel)
     EXPECT_FALSE(w->loading);
     EXPECT_EQ(w->windowTitle(), "two layers.txt[*]");
     EXPECT_FALSE(menu().isEnabled("FileSaveModel"));
+    w->grab().save(testOutputPath("model_after_open.png"));
 
     // The spread fields take edits again after the read.
     w->EditNumGeophones->setText("12");
