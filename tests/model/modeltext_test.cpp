@@ -86,6 +86,11 @@ TEST(ListPrinting, RulesAndReturnedHeightOnOnePage)
     g.setFont(printFont(12, 72, false));
     const int h = g.fontMetrics().height();
     const int rowY = ruleY + h;
+    // With no rows: the heading row and its rule only.
+    QImage spare(610, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter g2(&spare);
+    EXPECT_EQ(printListbox(threeColumns(0, "50%,25%,25%"), &g2, nullptr, 20, 72), ruleY + h);
+    g2.end();
     g.end();
     EXPECT_EQ(next, rowY + h + 4);
 
