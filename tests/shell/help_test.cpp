@@ -242,6 +242,7 @@ TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithContentsAndIndex)
     ASSERT_EQ(data->text(0), "Data window");
     emit v->ContentsTree->itemClicked(data, 0);
     EXPECT_EQ(v->currentFile(), "003-Sondrix/020-Data-Window.htm");
+    ASSERT_TRUE(v->grab().save(testOutputPath("help_table_page.png")));
     ASSERT_TRUE(v->BackButton->isEnabled());
     QTest::mouseClick(v->BackButton, Qt::LeftButton);
     EXPECT_EQ(v->currentFile(), "003-Sondrix/001-Introduction.htm");
