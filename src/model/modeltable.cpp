@@ -1,8 +1,10 @@
 #include "model/modeltable.h"
 
+#include "data/datawindow.h"
 #include "model/layercelldelegate.h"
 #include "model/modelfile.h"
 #include "model/openfile.h"
+#include "model/windowplacing.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
@@ -889,9 +891,25 @@ void ModelTable::setModifiedMark(bool on)
 
 // ---------------------------------------------------------------- other windows
 
-// The Data, Plot and Cross-section windows arrive with their own issues; until
+void ModelTable::OpenDataWindow()
+{
+    if (myDataWindow) {
+        QWidget* w = myDataWindow->window();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    auto* data = new DataWindow;
+    placeAtLimits(*data, dataWinLimits);
+    // Registered before it starts, so that the rebuilds it sets off find it.
+    myDataWindow = data;
+    data->start(*this);
+    data->show();
+}
+
+// The Plot and Cross-section windows arrive with their own issues; until
 // then their openers have nothing to open.
-void ModelTable::OpenDataWindow() {}
 
 PlotWindowLink* ModelTable::OpenPlotWindow()
 {

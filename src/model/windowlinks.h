@@ -4,6 +4,7 @@
 // model table does not depend on their classes and their folders.
 
 class ModelTable;
+class DataWindowLink;
 class QString;
 class QWidget;
 
@@ -12,6 +13,15 @@ public:
     virtual ~FitWindowLink() = default;
     // How many lines the fit canvas holds (its line list's upper bound).
     virtual int fittedLineCount() const = 0;
+    // The Fit window itself (to show or close it); null until it exists.
+    virtual QWidget* window() { return nullptr; }
+    // Rebuilds the fit points from the Data window's picks; false when not a
+    // single point results (the Fit window has told the user).
+    virtual bool loadObservations(DataWindowLink& data)
+    {
+        (void)data;
+        return false;
+    }
 };
 
 class DataWindowLink {
@@ -46,6 +56,8 @@ public:
     virtual bool loadModelData(ModelTable& model) = 0;
     virtual bool loadObservations(DataWindowLink& data) = 0;
     virtual void resetLines() = 0;
+    // The Data window whose picks it shows has closed.
+    virtual void clearDataWindow() {}
 };
 
 class SectionWindowLink {

@@ -43,6 +43,15 @@ void Prompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okBut
     runDialog(dialog);
 }
 
+Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
+                                            const QString& alternate, const QString& cancel)
+{
+    Q_UNUSED(action);
+    Q_UNUSED(alternate);
+    Q_UNUSED(cancel);
+    return savePrompt(text, detail);
+}
+
 // ---- the real dialogs ----
 
 void RealPrompts::message(const QString& text)
@@ -62,6 +71,26 @@ Prompts::SaveAnswer RealPrompts::savePrompt(const QString& text, const QString& 
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return Save;
+    if (box.clickedButton() == dont)
+        return DontSave;
+    return Cancel;
+}
+
+Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
+                                                const QString& alternate, const QString& cancel)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
+    QPushButton* save = box.addButton(action, QMessageBox::AcceptRole);
+    QPushButton* dont = box.addButton(alternate, QMessageBox::DestructiveRole);
+    QPushButton* stop = cancel.isEmpty() ? box.addButton(QMessageBox::Cancel)
+                                         : box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(stop);
     box.exec();
     if (box.clickedButton() == save)
         return Save;
@@ -143,6 +172,18 @@ void ScriptedPrompts::message(const QString& text)
 Prompts::SaveAnswer ScriptedPrompts::savePrompt(const QString& text, const QString& detail)
 {
     asked << "save: " + text + (detail.isEmpty() ? QString() : " | " + detail);
+    QVariant v = next();
+    if (!v.isValid())
+        return Cancel;
+    return static_cast<SaveAnswer>(v.toInt());
+}
+
+Prompts::SaveAnswer ScriptedPrompts::savePromptWith(const QString& text, const QString& detail,
+                                                    const QString& action, const QString& alternate,
+                                                    const QString& cancel)
+{
+    asked << "save: " + text + (detail.isEmpty() ? QString() : " | " + detail) + " [" + action + "/" + alternate +
+                 "/" + (cancel.isEmpty() ? QStringLiteral("Cancel") : cancel) + "]";
     QVariant v = next();
     if (!v.isValid())
         return Cancel;

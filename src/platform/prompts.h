@@ -26,6 +26,10 @@ public:
     virtual void message(const QString& text) = 0;
     // The three-button save prompt ("Save", "Don't Save", "Cancel").
     virtual SaveAnswer savePrompt(const QString& text, const QString& detail) = 0;
+    // The same prompt with the caller's captions for the action, alternate
+    // and cancel buttons (answered as Save, DontSave and Cancel).
+    virtual SaveAnswer savePromptWith(const QString& text, const QString& detail, const QString& action,
+                                      const QString& alternate, const QString& cancel);
     // A question with two buttons; true for the first (yes) caption.
     virtual bool question(const QString& text, const QString& yesCaption, const QString& noCaption) = 0;
     // Runs one of the program's own dialogs modally; the dialog's result code.
@@ -57,6 +61,8 @@ class RealPrompts : public Prompts {
 public:
     void message(const QString& text) override;
     SaveAnswer savePrompt(const QString& text, const QString& detail) override;
+    SaveAnswer savePromptWith(const QString& text, const QString& detail, const QString& action,
+                              const QString& alternate, const QString& cancel) override;
     bool question(const QString& text, const QString& yesCaption, const QString& noCaption) override;
     int runDialog(QDialog& dialog) override;
     QString openFile(const QString& caption, const QString& filter) override;
@@ -84,6 +90,9 @@ public:
 
     void message(const QString& text) override;
     SaveAnswer savePrompt(const QString& text, const QString& detail) override;
+    // Recorded as "save: text | detail [action/alternate/cancel]".
+    SaveAnswer savePromptWith(const QString& text, const QString& detail, const QString& action,
+                              const QString& alternate, const QString& cancel) override;
     bool question(const QString& text, const QString& yesCaption, const QString& noCaption) override;
     int runDialog(QDialog& dialog) override;
     QString openFile(const QString& caption, const QString& filter) override;

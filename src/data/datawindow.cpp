@@ -1,0 +1,343 @@
+#include "data/datawindow.h"
+
+#include "data/picktablemodel.h"
+#include "model/modeltable.h"
+#include "model/windowplacing.h"
+#include "platform/prompts.h"
+#include "shell/utilities.h"
+#include "shell/windowservices.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+
+constexpr int designWidth = 542;
+constexpr int designHeight = 348;
+constexpr int columnWidth = 100;
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+DataWindow::DataWindow() : ProgramWindow(QSize(designWidth, designHeight))
+{
+    setObjectName(QStringLiteral("DataWindow"));
+    setWindowTitle(QStringLiteral("Data[*]"));
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(false);
+    setFont(f);
+    CreateControls();
+    setClientMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setClientSize(designWidth, designHeight);
+    Event_Open();
+}
+
+DataWindow::~DataWindow()
+{
+    // A window deleted without closing must not stay linked.
+    if (myModelTable && myModelTable->myDataWindow == this)
+        myModelTable->myDataWindow = nullptr;
+    // The view and its model read the table, which goes before the base
+    // class deletes its children.
+    delete TimesListBox;
+    TimesListBox = nullptr;
+    delete mModel;
+    mModel = nullptr;
+}
+
+void DataWindow::CreateControls()
+{
+    RMSText = new QLabel(QStringLiteral("RMS Misfit:"));
+    RMSText->setObjectName(QStringLiteral("RMSText"));
+    RMSText->setTextInteractionFlags(Qt::NoTextInteraction);
+    place(RMSText, 4, 2, 501, 20, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+
+    mModel = new PickTableModel(mTable, this);
+    mDelegate = new PickCellDelegate(this);
+    TimesListBox = new QTableView;
+    TimesListBox->setObjectName(QStringLiteral("TimesListBox"));
+    TimesListBox->setModel(mModel);
+    TimesListBox->setItemDelegate(mDelegate);
+    place(TimesListBox, 0, 23, designWidth + 1, 325, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    setTabOrder(RMSText, TimesListBox);
+
+    mDelegate->handlers.keyDown = [this](int row, int column, int key, bool shift) {
+        return TimesListBox_CellKeyDown(row, column, key, shift);
+    };
+    mDelegate->handlers.textChange = [this](int row, int column) { TimesListBox_CellTextChange(row, column); };
+    mDelegate->handlers.lostFocus = [this](int row, int column) { TimesListBox_CellLostFocus(row, column); };
+    mDelegate->handlers.refused = [] { prompts().beep(); };
+
+    TimesListBox_Open();
+}
+
+void DataWindow::TimesListBox_Open()
+{
+    QTableView* v = TimesListBox;
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    v->horizontalHeader()->setSectionsClickable(true);
+    v->horizontalHeader()->setHighlightSections(false);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setDragEnabled(false);
+    v->setShowGrid(true);
+    v->setGridStyle(Qt::SolidLine);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                       QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Every heading sorts its column ascending, by the numbers in it.
+    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { TimesListBox_SortColumn(column); });
+    refreshTable();
+}
+
+// ---------------------------------------------------------------- the table
+
+void DataWindow::refreshTable()
+{
+    mModel->reload();
+    // Each column is 100 pixels wide, or as wide as its heading needs.
+    QHeaderView* header = TimesListBox->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    for (int c = 0; c < mTable.columnCount(); ++c) {
+        const int needed = fm.horizontalAdvance(qs(mTable.heading(c))) + 16;
+        TimesListBox->setColumnWidth(c, std::max(columnWidth, needed));
+    }
+}
+
+PickTableView DataWindow::view() const
+{
+    PickTableView v;
+    v.useErrorBars = Utilities::useErrorBars;
+    v.significantDigits = Utilities::significantDigits;
+    if (const ModelTable* m = myModelTable) {
+        v.reflections = m->ReflectionCB->isChecked();
+        v.airwave = m->AirwaveCB->isChecked();
+        v.groundRoll = m->GroundRollCB->isChecked();
+        v.direct = m->DirectWaveCB->isChecked();
+        v.firstRefraction = m->FirstRefractCB->isChecked();
+        v.distanceUnit = m->distanceUnit;
+        v.timeUnit = m->timeUnit;
+    }
+    return v;
+}
+
+bool DataWindow::start(ModelTable& model)
+{
+    myModelTable = &model;
+    changeErrorsView();
+    // The rebuild puts the rows back in geophone order, sizes them to the
+    // spread and titles columns 1 and 2 in the present units.
+    updateWavesShown();
+    if (myFitWindow && !myFitWindow->loadObservations(*this)) {
+        FitWindowLink* fit = myFitWindow;
+        myFitWindow = nullptr;
+        if (QWidget* w = fit->window())
+            w->close();
+    }
+    return true;
+}
+
+void DataWindow::updateWavesShown()
+{
+    if (!myModelTable)
+        return;
+    mDelegate->finishEdit();
+    mTable.updateWavesShown(myModelTable->model, view());
+    refreshTable();
+    reloadPlot();
+    reloadFit();
+    updateRMS();
+}
+
+void DataWindow::reloadPlot()
+{
+    if (myModelTable && myModelTable->myPlotWindow)
+        myModelTable->myPlotWindow->loadObservations(*this);
+}
+
+void DataWindow::reloadFit()
+{
+    if (myFitWindow)
+        myFitWindow->loadObservations(*this);
+}
+
+void DataWindow::updateRMS()
+{
+    const double timeUnit = myModelTable ? myModelTable->timeUnit : 0.001;
+    RMSText->setText(qs(mTable.updateRMS(timeUnit)));
+}
+
+void DataWindow::changeErrorsView()
+{
+    mDelegate->finishEdit();
+    mTable.changeErrorsView(Utilities::useErrorBars);
+    refreshTable();
+}
+
+void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
+{
+    mDelegate->finishEdit();
+    mTable.timeUnitsChange(oldUnit, newUnit);
+    refreshTable();
+    reloadFit();
+    updateRMS();
+}
+
+void DataWindow::distanceUnitChange()
+{
+    if (!myModelTable)
+        return;
+    mDelegate->finishEdit();
+    mTable.distanceUnitChange(myModelTable->model, view());
+    refreshTable();
+    reloadFit();
+}
+
+dixLayer DataWindow::invertReflection(int column) const
+{
+    if (!myModelTable)
+        return dixLayer{0, 0, 0, 0, -1, "Insufficient data points to fit ", 0, 0};
+    return mTable.invertReflection(column, myModelTable->model, myModelTable->timeUnit);
+}
+
+bool DataWindow::openFitWindow()
+{
+    if (!myFitWindow) {
+        if (!makeFitWindow)
+            return false;
+        FitWindowLink* fit = makeFitWindow();
+        if (!fit)
+            return false;
+        if (fit->loadObservations(*this)) {
+            myFitWindow = fit;
+        } else if (QWidget* w = fit->window()) {
+            // It found nothing to plot and has told the user.
+            w->close();
+        }
+        return false;
+    }
+    if (QWidget* w = myFitWindow->window()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    return true;
+}
+
+void DataWindow::OpenData(const QString&) {}
+
+// ---------------------------------------------------------------- editing
+
+bool DataWindow::TimesListBox_CellKeyDown(int row, int column, int key, bool shift)
+{
+    switch (PickTable::keyEffect(static_cast<char32_t>(key))) {
+    case PickTable::KeyEffect::Walk: {
+        // The cell's edit ends first (stored or refused), then the next opens.
+        const auto next = mTable.nextEditCell(row, column, shift);
+        mDelegate->finishEdit();
+        if (next)
+            editCell(next->first, next->second);
+        return true;
+    }
+    case PickTable::KeyEffect::Pass:
+        return false;
+    case PickTable::KeyEffect::Consume:
+        return true;
+    }
+    return true;
+}
+
+void DataWindow::editCell(int row, int column)
+{
+    const QModelIndex index = mModel->index(row, column);
+    if (!index.isValid())
+        return;
+    TimesListBox->setCurrentIndex(index);
+    TimesListBox->scrollTo(index);
+    TimesListBox->edit(index);
+    if (QLineEdit* e = mDelegate->editor())
+        e->selectAll();
+}
+
+void DataWindow::TimesListBox_CellTextChange(int, int)
+{
+    changed_ = true;
+    setModifiedMark(true);
+}
+
+void DataWindow::TimesListBox_CellLostFocus(int, int)
+{
+    reloadPlot();
+    reloadFit();
+    updateRMS();
+}
+
+void DataWindow::TimesListBox_SortColumn(int column)
+{
+    mDelegate->finishEdit();
+    mTable.sortRows(column, true);
+    mModel->reload();
+}
+
+void DataWindow::setModifiedMark(bool on)
+{
+    Utilities::SetWindowModified(this, on);
+}
+
+// ---------------------------------------------------------------- events
+
+void DataWindow::Event_Open()
+{
+    changed_ = false;
+    setModifiedMark(false);
+}
+
+bool DataWindow::Event_CancelClose(bool appQuitting)
+{
+    if (myModelTable) {
+        ModelTable& m = *myModelTable;
+        if (m.myDataWindow == this)
+            m.myDataWindow = nullptr;
+        if (m.myPlotWindow) {
+            m.myPlotWindow->clearDataWindow();
+            if (!appQuitting)
+                m.myPlotWindow->loadModelData(m);
+        }
+    }
+    if (myFitWindow) {
+        FitWindowLink* fit = myFitWindow;
+        myFitWindow = nullptr;
+        if (QWidget* w = fit->window())
+            w->close();
+    }
+    if (myModelTable)
+        myModelTable->dataWinLimits = windowLimitsOf(*this);
+    return false;
+}
+
+void DataWindow::closeEvent(QCloseEvent* e)
+{
+    ProgramWindow::closeEvent(e);
+    if (e->isAccepted())
+        Event_Close();
+}
+
+void DataWindow::Event_Close()
+{
+    if (myModelTable)
+        myModelTable->checkClosedWindows();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The Data window: the picked arrival times of the model window's spread,
+// with their uncertainties and the model's times beside them, and the misfit
+// line above.  The window is a thin view over PickTable, which holds the
+// picks as cell texts; the model window opens it, places it and binds it to
+// itself with start().
+
+#include "data/picktable.h"
+#include "model/windowlinks.h"
+#include "platform/programwindow.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class ModelTable;
+class PickCellDelegate;
+class PickTableModel;
+class QLabel;
+class QPainter;
+class QTableView;
+
+class DataWindow : public ProgramWindow, public DataWindowLink {
+    Q_OBJECT
+
+public:
+    DataWindow();
+    ~DataWindow() override;
+
+    // Makes a new Fit window (shown); unset until the Fit window exists, and
+    // then openFitWindow opens nothing.
+    static inline std::function<FitWindowLink*()> makeFitWindow;
+
+    // ---- state ----
+    QPointer<ModelTable> myModelTable;
+    FitWindowLink* myFitWindow = nullptr;
+    // Picks edited since they were last saved or read.
+    bool changed_ = false;
+
+    // ---- controls ----
+    QLabel* RMSText = nullptr;
+    QTableView* TimesListBox = nullptr;
+    PickTable& table() { return mTable; }
+    const PickTable& table() const { return mTable; }
+
+    // ---- DataWindowLink ----
+    QWidget* window() override { return this; }
+    bool start(ModelTable& model) override;
+    void updateWavesShown() override;
+    void updateRMS() override;
+    void distanceUnitChange() override;
+    void timeUnitsChange(double oldUnit, double newUnit) override;
+    void changeErrorsView() override;
+    bool changed() const override { return changed_; }
+    FitWindowLink* fitWindow() const override { return myFitWindow; }
+    // Opens the Fit window, or brings the open one forward: true when one
+    // was open already.
+    bool openFitWindow() override;
+    // Reads a data file into the table.
+    void OpenData(const QString& path) override;
+
+    // The fit of one pick column (2 + (j - 1) * S for reflector j).
+    dixLayer invertReflection(int column) const;
+
+    // What the table reads from the model window.
+    PickTableView view() const;
+
+    // ---- cell editing (the table's handlers) ----
+    // A key typed into a cell (its character code, see keyCharacter); true
+    // when it is used up here: Tab walks, filtered keys are dropped.
+    bool TimesListBox_CellKeyDown(int row, int column, int key, bool shift);
+    void TimesListBox_CellTextChange(int row, int column);
+    void TimesListBox_CellLostFocus(int row, int column);
+    // Sorts the rows themselves by a column's numbers.
+    void TimesListBox_SortColumn(int column);
+    // Opens a cell for editing with its whole text selected.
+    void editCell(int row, int column);
+    // The view reads the table afresh and the columns get their widths.
+    void refreshTable();
+
+    // ---- window events ----
+    void Event_Open();
+    bool Event_CancelClose(bool appQuitting);
+    bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
+    void Event_Close();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateControls();
+    void TimesListBox_Open();
+    void setModifiedMark(bool on);
+    void reloadPlot();
+    void reloadFit();
+
+    PickTable mTable;
+    PickTableModel* mModel = nullptr;
+    PickCellDelegate* mDelegate = nullptr;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Where the model window's dependent windows (Data, Plot, Cross-section)
+// open: each closing window leaves its rectangle with the model window, and
+// the next one of its kind opens there.
+
+#include "shell/utilities.h"
+
+class ProgramWindow;
+
+// The window's top, left, height and width (of its client area).
+Utilities::WindowLimits windowLimitsOf(const ProgramWindow& window);
+
+// Moves and sizes a new window to a kept rectangle; a rectangle counts as
+// kept only when its height exceeds 100 (all zeros after a start without
+// preferences).  True when it was applied.
+bool placeAtLimits(ProgramWindow& window, const Utilities::WindowLimits& limits);
