@@ -50,7 +50,8 @@ public:
     void updateRMS() override;
     void distanceUnitChange() override;
     void timeUnitsChange(double oldUnit, double newUnit) override;
-    void changeErrorsView() override;
+    // Also reached by name (the Preferences dialog tells every Data window).
+    Q_INVOKABLE void changeErrorsView() override;
     bool changed() const override { return changed_; }
     FitWindowLink* fitWindow() const override { return myFitWindow; }
     // Opens the Fit window, or brings the open one forward: true when one
