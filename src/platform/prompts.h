@@ -111,6 +111,7 @@ public:
         answers.clear();
         dialogScripts.clear();
         asked.clear();
+        openedUrls.clear();
         beeps = 0;
     }
 

@@ -10,20 +10,13 @@
 #include "shell/windowservices.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QUrl>
 
 #if __has_include("model/modeltable.h")
 #include "model/modeltable.h"
 #define SONDRIX_HAS_MODELTABLE 1
-#endif
-
-#ifndef SONDRIX_WEB_HOST
-#define SONDRIX_WEB_HOST "https://sondrix.example.org"
 #endif
 
 App& App::instance()
@@ -48,10 +41,7 @@ App::App()
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
 
-    // The help engine, the help guide and the two dialogs live beside the
-    // application object.
-    hooks.createHelpEngine = startHelpEngine;
-    hooks.openHelpGuide = helpGuideAction;
+    // The two dialogs live beside the application object.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };
 }
@@ -60,8 +50,7 @@ void App::Event_Open()
 {
     Utilities::useErrorBars = false;
     Utilities::pulseLength = 0.015;
-    if (hooks.createHelpEngine)
-        hooks.createHelpEngine();
+    startHelpEngine();
     Utilities::SetFonts();
 }
 
@@ -72,12 +61,7 @@ QString App::applicationFolder() const
 
 QString App::HelpFolder() const
 {
-    QDir dir(applicationFolder());
-    if (QFileInfo(dir.filePath(QStringLiteral("Help"))).isDir())
-        return QDir::cleanPath(dir.filePath(QStringLiteral("Help")));
-    if (dir.cdUp() && QFileInfo(dir.filePath(QStringLiteral("Help"))).isDir())
-        return QDir::cleanPath(dir.filePath(QStringLiteral("Help")));
-    return {};
+    return helpFolderExists(applicationFolder()) ? locateHelpFolder(applicationFolder()) : QString();
 }
 
 void App::Event_EnableMenuItems()
@@ -120,18 +104,12 @@ bool App::_EditPreferences_Action()
 
 bool App::_HelpGuide_Action()
 {
-    return hooks.openHelpGuide ? hooks.openHelpGuide() : false;
-}
-
-QString App::updatesUrl()
-{
-    return QStringLiteral(SONDRIX_WEB_HOST "/web/geophysics");
+    return helpGuideAction();
 }
 
 bool App::_HelpUpdatesweb_Action()
 {
-    prompts().openUrl(QUrl(updatesUrl()));
-    return false;
+    return helpUpdatesWebAction();
 }
 
 bool App::_Unitsmillisecondsms_Action()

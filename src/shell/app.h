@@ -58,23 +58,15 @@ public:
     QString applicationFolder() const;
     void setApplicationFolder(const QString& folder) { m_applicationFolder = folder; }
 
-    // The web page of Help > Updates (web).
-    static QString updatesUrl();
-
     // Commands served by windows and services built elsewhere.  An unset
     // hook makes its command do nothing.
     struct Hooks {
-        // Open event: creates the help engine and sets the help window's
-        // starting bounds.
-        std::function<void()> createHelpEngine;
         // File > Open; false when the user declines to overwrite.
         std::function<bool()> openModel;
         // The About window, modal.
         std::function<void()> showAbout;
         // The Preferences window, not modal.
         std::function<void()> showPreferences;
-        // Help > Guide; false after its failure message.
-        std::function<bool()> openHelpGuide;
         // The model window's unit switches, by menu item name; answers the
         // switch's result.
         std::function<bool(const QString& item)> switchUnits;
