@@ -10,13 +10,19 @@
 #include "shell/windowservices.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QUrl>
 
 #if __has_include("model/modeltable.h")
 #include "model/modeltable.h"
 #define SONDRIX_HAS_MODELTABLE 1
+#endif
+
+#ifndef SONDRIX_WEB_HOST
+#define SONDRIX_WEB_HOST "https://sondrix.example.org"
 #endif
 
 App& App::instance()
@@ -61,7 +67,8 @@ QString App::applicationFolder() const
 
 QString App::HelpFolder() const
 {
-    return helpFolderExists(applicationFolder()) ? locateHelpFolder(applicationFolder()) : QString();
+    const QString folder = locateHelpFolder(applicationFolder());
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void App::Event_EnableMenuItems()
@@ -107,9 +114,18 @@ bool App::_HelpGuide_Action()
     return helpGuideAction();
 }
 
+QString App::updatesUrl()
+{
+    QString host = QStringLiteral(SONDRIX_WEB_HOST);
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host + QStringLiteral("/web/geophysics");
+}
+
 bool App::_HelpUpdatesweb_Action()
 {
-    return helpUpdatesWebAction();
+    prompts().openUrl(QUrl(updatesUrl()));
+    return false;
 }
 
 bool App::_Unitsmillisecondsms_Action()

@@ -58,6 +58,9 @@ public:
     QString applicationFolder() const;
     void setApplicationFolder(const QString& folder) { m_applicationFolder = folder; }
 
+    // The web page of Help > Updates (web).
+    static QString updatesUrl();
+
     // Commands served by windows and services built elsewhere.  An unset
     // hook makes its command do nothing.
     struct Hooks {
