@@ -26,15 +26,18 @@ void AnchorLayout::place(QWidget* w, int left, int top, int width, int height, Q
             e.rect = QRect(left, top, width, height);
             e.locks = locks;
             invalidate();
+            if (parentWidget())
+                activate();
             return;
         }
     }
     addChildWidget(w);
     m_items.append({new QWidgetItem(w), QRect(left, top, width, height), locks});
     invalidate();
-    // Place it at once, so that a window not yet shown already has its layout.
+    // Place it at once (below any menu bar), so that a window not yet shown
+    // already has its layout.
     if (parentWidget())
-        setGeometry(geometry().isValid() ? geometry() : QRect(QPoint(0, 0), m_design));
+        activate();
 }
 
 void AnchorLayout::setDesignRect(QWidget* w, const QRect& rect)
@@ -43,8 +46,8 @@ void AnchorLayout::setDesignRect(QWidget* w, const QRect& rect)
         if (e.item->widget() == w) {
             e.rect = rect;
             invalidate();
-            if (geometry().isValid())
-                setGeometry(geometry());
+            if (parentWidget())
+                activate();
             return;
         }
 }

@@ -1,3 +1,4 @@
+#include "platform/menu.h"
 #include "platform/programwindow.h"
 #include "platform/windowregistry.h"
 #include "support/testsupport.h"
@@ -120,7 +121,8 @@ TEST_F(WindowRegistryTest, QuitOffersEveryWindowItsCloseAndARefusalStopsIt)
     a->show();
     refusing->hide();   // hidden windows are offered the close too
 
-    EXPECT_FALSE(r.quitApplication());
+    // File > Quit has no handler of its own: it is this quit.
+    EXPECT_FALSE(Menu::instance().dispatch("fileQuit"));
     EXPECT_FALSE(r.exitRequested());
     EXPECT_FALSE(r.quitting());
     EXPECT_EQ(c->flags, QList<bool>{true});
