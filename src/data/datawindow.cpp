@@ -40,6 +40,7 @@ DataWindow::DataWindow() : ProgramWindow(QSize(designWidth, designHeight))
     setClientMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     setClientSize(designWidth, designHeight);
+    AddMenuHandlers();
     Event_Open();
 }
 
@@ -214,32 +215,6 @@ dixLayer DataWindow::invertReflection(int column) const
     return mTable.invertReflection(column, myModelTable->model, myModelTable->timeUnit);
 }
 
-bool DataWindow::openFitWindow()
-{
-    if (!myFitWindow) {
-        if (!makeFitWindow)
-            return false;
-        FitWindowLink* fit = makeFitWindow();
-        if (!fit)
-            return false;
-        if (fit->loadObservations(*this)) {
-            myFitWindow = fit;
-        } else if (QWidget* w = fit->window()) {
-            // It found nothing to plot and has told the user.
-            w->close();
-        }
-        return false;
-    }
-    if (QWidget* w = myFitWindow->window()) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-    return true;
-}
-
-void DataWindow::OpenData(const QString&) {}
-
 // ---------------------------------------------------------------- editing
 
 bool DataWindow::TimesListBox_CellKeyDown(int row, int column, int key, bool shift)
@@ -304,29 +279,6 @@ void DataWindow::Event_Open()
 {
     changed_ = false;
     setModifiedMark(false);
-}
-
-bool DataWindow::Event_CancelClose(bool appQuitting)
-{
-    if (myModelTable) {
-        ModelTable& m = *myModelTable;
-        if (m.myDataWindow == this)
-            m.myDataWindow = nullptr;
-        if (m.myPlotWindow) {
-            m.myPlotWindow->clearDataWindow();
-            if (!appQuitting)
-                m.myPlotWindow->loadModelData(m);
-        }
-    }
-    if (myFitWindow) {
-        FitWindowLink* fit = myFitWindow;
-        myFitWindow = nullptr;
-        if (QWidget* w = fit->window())
-            w->close();
-    }
-    if (myModelTable)
-        myModelTable->dataWinLimits = windowLimitsOf(*this);
-    return false;
 }
 
 void DataWindow::closeEvent(QCloseEvent* e)

@@ -17,6 +17,7 @@ class ModelTable;
 class PickCellDelegate;
 class PickTableModel;
 class QLabel;
+class QPagedPaintDevice;
 class QPainter;
 class QTableView;
 
@@ -81,9 +82,39 @@ public:
 
     // ---- window events ----
     void Event_Open();
+    // True keeps the window open (the user cancelled, or the picks could not
+    // be saved); "Cancel Quit" while quitting stops the quit.
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
     void Event_Close();
+    void AddMenuHandlers();
+    void Event_EnableMenuItems();
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+
+    // ---- menu commands: true when handled ----
+    bool _WindowModel_Action();
+    bool _FileSaveData_Action();
+    bool _FileOpenModel_Action();
+    bool _WindowPlot_Action();
+    bool _Unitssecondss_Action();
+    bool _Unitsmillisecondsms_Action();
+    bool _FilePrint_Action();
+    bool _EditCopyModel_Action();
+    // True only when the user cancelled the paste.
+    bool _EditPasteModelTimes_Action();
+    bool _WindowSection_Action();
+    bool _WindowFit_Action();
+
+    // ---- data file, copying and printing ----
+    // Writes the table to path; false (after telling the user) when the file
+    // could not be written, and the picks stay marked as changed.
+    bool SaveData(const QString& path);
+    // The table as the clipboard gets it (title, spread and shot lines, then
+    // the tab-separated table).
+    void copyData();
+    // Title, spread and shot lines, then the table, on a printer page of the
+    // given resolution (dots per inch).
+    void PrintData(QPainter& g, QPagedPaintDevice& pages, int resolution);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -94,6 +125,13 @@ private:
     void setModifiedMark(bool on);
     void reloadPlot();
     void reloadFit();
+    bool reflectionsShown() const;
+    // The save prompt of closing and pasting: true to go on (saved or not
+    // wanted), false when the user cancelled or the file was not written.
+    bool saveBeforeGoingOn(const QString& text, const QString& detail, const QString& action,
+                           const QString& alternate, const QString& cancel);
+    bool askYesNo(const QString& text);
+    QString plainTitle() const;
 
     PickTable mTable;
     PickTableModel* mModel = nullptr;

@@ -121,7 +121,14 @@ char32_t keyCharacter(int key, const QString& text)
     return text.toUcs4().value(0);
 }
 
-PickCellDelegate::PickCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+PickCellDelegate::PickCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    // A closed editor no longer stands for the cell being edited.
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+        if (editor == mEditor)
+            mEditor = nullptr;
+    });
+}
 
 QWidget* PickCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const

@@ -1,0 +1,406 @@
+// The Data window's menu commands, its data file, copying, printing, the
+// save prompt on closing and pasting the model's times.
+
+#include "data/datafile.h"
+#include "data/datawindow.h"
+#include "data/picktablemodel.h"
+#include "model/modelprint.h"
+#include "model/modeltable.h"
+#include "model/windowplacing.h"
+#include "platform/menu.h"
+#include "platform/prompts.h"
+#include "shell/alertwindow.h"
+#include "shell/app.h"
+#include "shell/filetypes.h"
+#include "shell/numbers.h"
+#include "shell/unixbutton.h"
+#include "shell/utilities.h"
+#include "shell/windowservices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+const QString saveCaption = QStringLiteral("Save Data");
+const QString defaultName = QStringLiteral("mySondrixData");
+
+QString askSavePath()
+{
+    return prompts().saveFile(saveCaption, defaultName, FileTypes::pApplicationText.filter());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- menus
+
+void DataWindow::AddMenuHandlers()
+{
+    addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveData"), [this] { return _FileSaveData_Action(); });
+    addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
+    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
+    addMenuHandler(QStringLiteral("EditPasteModelTimes"), [this] { return _EditPasteModelTimes_Action(); });
+    addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
+    addMenuHandler(QStringLiteral("WindowFit"), [this] { return _WindowFit_Action(); });
+}
+
+bool DataWindow::reflectionsShown() const
+{
+    return myModelTable && myModelTable->ReflectionCB->isChecked() && myModelTable->model.halfSpace() > 1;
+}
+
+void DataWindow::Event_EnableMenuItems()
+{
+    Menu& menu = Menu::instance();
+    for (const char* item : {"WindowModel", "WindowPlot", "WindowSection", "WindowFit", "FileOpenModel",
+                             "FileSaveData", "FilePrint", "EditCopyModel", "Unitssecondss", "Unitsmillisecondsms"})
+        menu.setEnabled(QString::fromLatin1(item), true);
+    menu.setVisible(QStringLiteral("FileSaveData"), true);
+    menu.setVisible(QStringLiteral("EditPasteModelTimes"), true);
+    menu.setEnabled(QStringLiteral("EditPasteModelTimes"), reflectionsShown());
+    menu.setText(QStringLiteral("EditCopyModel"), QStringLiteral("Copy Data"));
+}
+
+bool DataWindow::_WindowModel_Action()
+{
+    if (myModelTable) {
+        myModelTable->show();
+        myModelTable->raise();
+        myModelTable->activateWindow();
+    }
+    return true;
+}
+
+bool DataWindow::_WindowPlot_Action()
+{
+    return myModelTable && myModelTable->OpenPlotWindow() != nullptr;
+}
+
+bool DataWindow::_WindowSection_Action()
+{
+    return myModelTable && myModelTable->OpenSectionWindow() != nullptr;
+}
+
+bool DataWindow::_WindowFit_Action()
+{
+    return openFitWindow();
+}
+
+bool DataWindow::_FileOpenModel_Action()
+{
+    // The application object opens the file.
+    return false;
+}
+
+bool DataWindow::_FileSaveData_Action()
+{
+    const QString path = askSavePath();
+    if (path.isEmpty())
+        return false;
+    SaveData(path);
+    return true;
+}
+
+bool DataWindow::_Unitssecondss_Action()
+{
+    return myModelTable ? myModelTable->ChangeToSecond() : false;
+}
+
+bool DataWindow::_Unitsmillisecondsms_Action()
+{
+    return myModelTable ? myModelTable->ChangeToMillisecond() : false;
+}
+
+bool DataWindow::_EditCopyModel_Action()
+{
+    copyData();
+    return true;
+}
+
+bool DataWindow::openFitWindow()
+{
+    if (!myFitWindow) {
+        if (!makeFitWindow)
+            return false;
+        FitWindowLink* fit = makeFitWindow();
+        if (!fit)
+            return false;
+        if (fit->loadObservations(*this)) {
+            myFitWindow = fit;
+        } else if (QWidget* w = fit->window()) {
+            // It found nothing to plot and has told the user.
+            w->close();
+        }
+        return false;
+    }
+    if (QWidget* w = myFitWindow->window()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- closing and pasting
+
+bool DataWindow::saveBeforeGoingOn(const QString& text, const QString& detail, const QString& action,
+                                   const QString& alternate, const QString& cancel)
+{
+    for (;;) {
+        const Prompts::SaveAnswer answer = prompts().savePromptWith(text, detail, action, alternate, cancel);
+        if (answer == Prompts::Cancel)
+            return false;
+        if (answer == Prompts::DontSave)
+            return true;
+        const QString path = askSavePath();
+        if (path.isEmpty())
+            continue;   // a cancelled file dialog asks the question again
+        // A file that could not be written keeps the picks, and the window.
+        return SaveData(path);
+    }
+}
+
+bool DataWindow::Event_CancelClose(bool appQuitting)
+{
+    if (changed_) {
+        const bool goOn = saveBeforeGoingOn(
+            QStringLiteral("Do you want to save changes to the data before closing?"),
+            QStringLiteral("If you don't save, your changes will be lost. "), QStringLiteral("Save"),
+            QStringLiteral("Don't Save"), appQuitting ? QStringLiteral("Cancel Quit") : QString());
+        if (!goOn)
+            return true;
+    }
+    if (myModelTable) {
+        ModelTable& m = *myModelTable;
+        if (m.myDataWindow == this)
+            m.myDataWindow = nullptr;
+        if (m.myPlotWindow) {
+            m.myPlotWindow->clearDataWindow();
+            if (!appQuitting)
+                m.myPlotWindow->loadModelData(m);
+        }
+    }
+    if (myFitWindow) {
+        FitWindowLink* fit = myFitWindow;
+        myFitWindow = nullptr;
+        if (QWidget* w = fit->window())
+            w->close();
+    }
+    if (myModelTable)
+        myModelTable->dataWinLimits = windowLimitsOf(*this);
+    return false;
+}
+
+bool DataWindow::_EditPasteModelTimes_Action()
+{
+    if (!myModelTable)
+        return false;
+    if (changed_) {
+        const bool goOn = saveBeforeGoingOn(
+            QStringLiteral("Do you want to save changes to the data before pasting model values"),
+            QStringLiteral("If you don't save, your current data will be lost. "), QStringLiteral("Save Data"),
+            QStringLiteral("Overwrite"), QStringLiteral("Cancel Paste"));
+        if (!goOn)
+            return true;
+    }
+    mDelegate->finishEdit();
+    mTable.pasteModelTimes(myModelTable->numGeophone);
+    refreshTable();
+    changed_ = true;
+    setModifiedMark(true);
+    reloadPlot();
+    reloadFit();
+    updateRMS();
+    return false;
+}
+
+// ---------------------------------------------------------------- data file
+
+bool DataWindow::SaveData(const QString& path)
+{
+    if (!myModelTable)
+        return false;
+    mDelegate->finishEdit();
+    const std::string text = dataFileText(mTable, myModelTable->model, view());
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok)
+        ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    if (ok)
+        ok = file.commit();
+    else
+        file.cancelWriting();
+    if (!ok) {
+        prompts().message(QStringLiteral("The data could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    changed_ = false;
+    setModifiedMark(false);
+    return true;
+}
+
+bool DataWindow::askYesNo(const QString& text)
+{
+    AlertWindow& alert = AlertWindow::instance();
+    alert.StaticText1->setText(text);
+    alert.OKButton->setText(QStringLiteral("Yes"));
+    alert.cancelButton->setText(QStringLiteral("No"));
+    alert.cancelButton->show();
+    alert.ShowModalWithin(this);
+    return alert.ok;
+}
+
+void DataWindow::OpenData(const QString& path)
+{
+    if (!myModelTable)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompts().message(QStringLiteral("The data file \"%1\" could not be read.").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const DataFileRecord record = parseDataFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    for (const std::string& message : record.messages)
+        prompts().message(qs(message));
+
+    ModelTable& m = *myModelTable;
+    DataModelFacts facts;
+    facts.numGeophone = m.numGeophone;
+    facts.shotOffset = m.shotOffset;
+    facts.spacing = m.spacing;
+    facts.distanceUnit = m.distanceUnit;
+    facts.halfSpace = m.model.halfSpace();
+    facts.reflections = m.ReflectionCB->isChecked();
+    facts.useErrorBars = Utilities::useErrorBars;
+    bool asked = false;
+    const DataFileActions actions = dataFileActions(record, facts, [&](const DataQuestion& q) {
+        asked = true;
+        return askYesNo(qs(q.text));
+    });
+    // The alert's captions were changed: the next user gets a fresh one.
+    if (asked)
+        AlertWindow::instance().close();
+
+    if (actions.geophoneCountText) {
+        m.EditNumGeophones->setText(qs(*actions.geophoneCountText));
+        start(m);
+    }
+    if (actions.shotOffsetText)
+        m.EditShotOffset->setText(qs(*actions.shotOffsetText));
+    if (actions.spacingText)
+        m.EditGeophoneSpace->setText(qs(*actions.spacingText));
+    if (actions.useUncertainties) {
+        Utilities::useErrorBars = true;
+        changeErrorsView();
+    }
+    if (actions.layersToAdd > 0) {
+        for (int i = 0; i < actions.layersToAdd; ++i)
+            m.addLayer();
+        m.calculateTimes();
+    }
+    if (actions.showReflections) {
+        m.ReflectionCB->setChecked(true);
+        m.calculateTimes();
+    }
+
+    mDelegate->finishEdit();
+    fillFromDataFile(mTable, record, actions.geophonesToFill, m.model.halfSpace(), m.ReflectionCB->isChecked(),
+                     m.timeUnit);
+    refreshTable();
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    changed_ = false;
+    setModifiedMark(false);
+    reloadPlot();
+}
+
+// ---------------------------------------------------------------- copy and print
+
+QString DataWindow::plainTitle() const
+{
+    QString t = windowTitle();
+    t.remove(QStringLiteral("[*]"));
+    return t;
+}
+
+void DataWindow::copyData()
+{
+    if (!myModelTable)
+        return;
+    QApplication::clipboard()->setText(qs(mTable.copyData(plainTitle().toStdString(), myModelTable->model, view())));
+}
+
+bool DataWindow::_FilePrint_Action()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!App::instance().preparePrinter(printer))
+        return false;
+    QPainter g;
+    if (!g.begin(&printer))
+        return false;
+    PrintData(g, printer, App::printResolution(printer));
+    g.end();
+    return true;
+}
+
+void DataWindow::PrintData(QPainter& g, QPagedPaintDevice& pages, int resolution)
+{
+    if (!myModelTable)
+        return;
+    const double r = resolution;
+    const int pageWidth = g.device() ? g.device()->width() : 0;
+
+    g.setPen(Qt::black);
+    g.setFont(printFont(14, resolution, true));
+    const QString title = plainTitle();
+    const int h = g.fontMetrics().height();
+    g.drawText(pageWidth / 2 - Int32(g.fontMetrics().horizontalAdvance(title) / 2.0), h, title);
+
+    g.setFont(printFont(12, resolution, false));
+    const int x = Int32(15 * r / 72);
+    const int h12 = g.fontMetrics().height();
+    int y = 2 * h;
+    g.drawText(x, y, qs(PickTable::spreadLine(myModelTable->model, view())));
+    y += h12;
+    g.drawText(x, y, qs(PickTable::shotLine(myModelTable->model, view())));
+    const int top = Int32(y + 1.5 * h12);
+
+    // The printed columns share the page width equally.
+    ListContents list;
+    list.hasHeading = true;
+    std::string widths;
+    for (int c = 0; c < mTable.columnCount(); ++c) {
+        list.headings.push_back(mTable.heading(c));
+        widths += (c ? ",1*" : "1*");
+    }
+    list.columnWidths = widths;
+    for (int row = 0; row < mTable.rowCount(); ++row) {
+        std::vector<ListCell> cells;
+        for (int c = 0; c < mTable.columnCount(); ++c)
+            cells.push_back(ListCell{mTable.cell(row, c)});
+        list.rows.push_back(std::move(cells));
+    }
+    printListbox(list, &g, &pages, top, resolution);
+}
