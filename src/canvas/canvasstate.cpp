@@ -273,9 +273,9 @@ std::vector<TickMark> CanvasState::xTicks(double pixelLo, double pixelHi) const
     return ticks;
 }
 
-std::vector<TickMark> CanvasState::xTickLabels(double pixelLo, double pixelHi) const
+std::vector<std::pair<double, TickMark>> CanvasState::xLabelWalk(double pixelLo, double pixelHi) const
 {
-    std::vector<TickMark> labels;
+    std::vector<std::pair<double, TickMark>> labels;
     if (!scalesUsable() || !rangesNonEmpty())
         return labels;
     const double s = std::pow(10.0, PowerX);
@@ -287,10 +287,53 @@ std::vector<TickMark> CanvasState::xTickLabels(double pixelLo, double pixelHi) c
         // The tick on the right edge gets no label but does not end the walk:
         // on a reversed axis it is the first one.
         if (px < x_top)
-            labels.push_back({px, tickText(k, s, plain)});
+            labels.push_back({k, {px, tickText(k, s, plain)}});
         return true;
     });
     return labels;
+}
+
+std::vector<TickMark> CanvasState::xTickLabels(double pixelLo, double pixelHi) const
+{
+    std::vector<TickMark> labels;
+    for (auto& [k, label] : xLabelWalk(pixelLo, pixelHi))
+        labels.push_back(std::move(label));
+    return labels;
+}
+
+std::vector<TickMark> CanvasState::xTickLabels(double pixelLo, double pixelHi, const TextMeasure& measure) const
+{
+    const auto walked = xLabelWalk(pixelLo, pixelHi);
+    std::vector<TickMark> kept;
+    if (walked.empty())
+        return kept;
+    std::vector<double> widths;
+    double widest = 0;
+    for (const auto& [k, label] : walked) {
+        widths.push_back(measure.stringWidth(label.label));
+        widest = std::max(widest, widths.back());
+    }
+    const double gap = measure.stringWidth(" ");
+    // A fixed stride counted from the range's first labelled multiple keeps
+    // the same labels while the plot is scrolled (the walk itself may start
+    // later); one pixel more allows for the rounding of the tick positions.
+    const double s = std::pow(10.0, PowerX);
+    double first = std::ceil(x_Min / s);
+    if (XS(first * s) == x_top)
+        first += 1;  // the unlabelled tick on the right edge of a reversed axis
+    const double stride = std::max(1.0, std::ceil((widest + gap + 1) / sk_x));
+    double lastPos = 0, lastWidth = 0;
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        const auto& [k, label] = walked[i];
+        if (std::fmod(k - first, stride) != 0)
+            continue;
+        if (!kept.empty() && std::fabs(double(label.pos) - lastPos) < (widths[i] + lastWidth) / 2 + gap)
+            continue;
+        kept.push_back(label);
+        lastPos = label.pos;
+        lastWidth = widths[i];
+    }
+    return kept;
 }
 
 std::string CanvasState::yAxisTitle(const std::string& label) const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LineThing;
@@ -120,6 +121,12 @@ public:
     std::vector<TickMark> xTicks(double pixelLo, double pixelHi) const;
     // Label anchors: the tick's own pixel; a tick on the right edge has none.
     std::vector<TickMark> xTickLabels(double pixelLo, double pixelHi) const;
+    // The labels that are drawn: with ticks closer than their labels are
+    // wide, only every n-th label counted from the range's first tick, n the
+    // least that leaves the width of a space between the widest labels; none
+    // that would overlap the last one kept.  The range's first label is
+    // always kept.
+    std::vector<TickMark> xTickLabels(double pixelLo, double pixelHi, const TextMeasure& measure) const;
     // Axis titles, with the power of ten when the labels are bare multipliers.
     std::string yAxisTitle(const std::string& label) const;
     std::string xAxisTitle(const std::string& label) const;
@@ -129,6 +136,8 @@ public:
     bool scalesUsable() const;
 
 protected:
+    // The horizontal labels with the index k of their multiple of the step.
+    std::vector<std::pair<double, TickMark>> xLabelWalk(double pixelLo, double pixelHi) const;
     // Data at a (fractional) pixel along each axis.
     double xAtPixel(double px) const;
     double yAtPixel(double py) const;

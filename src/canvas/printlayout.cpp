@@ -30,7 +30,9 @@ std::optional<PlotRect> printPageLayout(const PlotRect& screen, bool showAxisLab
     std::int32_t off = Int32((aW - pW * f) / 2);
     off = std::max(0, off);
     r.x_top = Int32(pW * f + off);
-    r.x_bottom = showAxisLabels ? Int32(6 * d + page.zeroWidth + page.left + off)
+    // The left margin also holds the vertical title, turned to read along the
+    // axis, as on screen; the right edge does not move for it.
+    r.x_bottom = showAxisLabels ? Int32(6 * d + page.zeroWidth + page.labelHeight + page.left + off)
                                 : Int32(double(page.left) + 15 + off);
     return r;
 }

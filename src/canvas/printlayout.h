@@ -18,6 +18,7 @@ struct PageMeasures {
     double height = 0;      // printable height of the page, printer pixels
     double ascent = 0;      // text ascent at 12 points of the page's font
     double zeroWidth = 0;   // width of "-0.00" in that font
+    double labelHeight = 0; // text height of the plot's tick labels and axis titles
     std::int32_t left = 0;  // horizontal limits of the printable area
     std::int32_t right = 0;
     std::int32_t dpi = 72;

@@ -389,7 +389,7 @@ void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
     if (!ShowAxisLabels)
         return;
     const QFontMetrics fm(g.font());
-    for (const TickMark& label : xTickLabels(lo, hi))
+    for (const TickMark& label : xTickLabels(lo, hi, QtTextMeasure(g.font())))
         drawCentred(g, label.pos, double(y_bottom) + t + fm.ascent(), QString::fromStdString(label.label));
     const QString title = QString::fromStdString(xAxisTitle(X_Label.toStdString()));
     drawCentred(g, Int32((double(x_top) + x_bottom) / 2), double(y_bottom) + 2 * fm.height() + t, title);

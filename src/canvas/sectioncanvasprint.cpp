@@ -89,6 +89,8 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
     page.height = g.device() ? g.device()->height() : 0;
     page.ascent = fm.ascent();
     page.zeroWidth = fm.horizontalAdvance(QStringLiteral("-0.00"));
+    // The vertical title is drawn in the plot's text, in either of its fonts.
+    page.labelHeight = std::max(QFontMetrics(monoFont(9)).height(), QFontMetrics(sansFont(9)).height());
     page.left = left;
     page.right = right;
     page.dpi = dpi;

@@ -1,5 +1,6 @@
 #include "canvas/canvasstate.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -388,4 +389,62 @@ TEST(CanvasState, TickWalksEndOnDegenerateAndFarZoomedScales)
         EXPECT_LE(t.pos, 1100);
     }
     EXPECT_LE(far.yTickLabels(8, -500, 1000).size(), 200u);
+}
+
+TEST(CanvasState, HorizontalLabelsKeepClearOfEachOther)
+{
+    // 400 pixels wide; 6 pixels a character and a space between labels.
+    const FixedMeasure m;
+    struct Case {
+        double x0, x1;
+        bool reverse;
+        std::size_t ticks, kept;
+        std::vector<std::string> firstKept;
+    } cases[] = {
+        // 40 pixels a tick: every label fits.
+        {0, 10, false, 11, 10, {"0", "1", "2"}},
+        // 16.7 pixels a tick, labels up to 24 wide: every second one.
+        {100, 2500, false, 25, 12, {"100", "300", "500"}},
+        // Reversed, the tick on the right edge has no label: counted from the next.
+        {100, 2500, true, 25, 12, {"200", "400", "600"}},
+        // 10 pixels a tick under 24-pixel labels: every fourth.
+        {1000, 5000, false, 41, 10, {"1000", "1400", "1800"}},
+        // Minus signs widen the labels: every third.
+        {-2500, -100, false, 25, 8, {"-2500", "-2200", "-1900"}},
+    };
+    for (const auto& tc : cases) {
+        Canvas c = laidOut(tc.x0, tc.x1, 0, 10);
+        c.reverse_x = tc.reverse;
+        EXPECT_EQ(c.xTicks(0, 500).size(), tc.ticks) << tc.x0;  // every tick stays
+        const auto kept = c.xTickLabels(0, 500, m);
+        EXPECT_EQ(kept.size(), tc.kept) << tc.x0;
+        ASSERT_GE(kept.size(), 3u);
+        const auto keptTexts = texts(kept);
+        EXPECT_EQ(std::vector<std::string>(keptTexts.begin(), keptTexts.begin() + 3), tc.firstKept) << tc.x0;
+        // No two kept labels come closer than a space.
+        for (std::size_t i = 1; i < kept.size(); ++i) {
+            const double room = (m.stringWidth(kept[i].label) + m.stringWidth(kept[i - 1].label)) / 2 + 6;
+            EXPECT_GE(std::abs(kept[i].pos - kept[i - 1].pos), room) << tc.x0 << " " << kept[i].label;
+        }
+        // Kept labels are a subset of all labels.
+        const auto all = c.xTickLabels(0, 500);
+        for (const auto& k : kept)
+            EXPECT_NE(std::find(all.begin(), all.end(), k), all.end());
+    }
+}
+
+TEST(CanvasState, ThinnedLabelsStayPutWhileScrolling)
+{
+    // Zoomed twelve times: 20 pixels a tick of 10, labels up to 24 wide, so
+    // every second label, counted from 100, whatever part is in view.
+    const FixedMeasure m;
+    Canvas c = laidOut(100, 2500, 0, 10, 40, 4840);
+    ASSERT_EQ(c.PowerX, 1);
+    for (int step = 0; step < 6; ++step) {
+        const auto kept = c.xTickLabels(0, 500, m);
+        ASSERT_GE(kept.size(), 10u);
+        for (const auto& k : kept)
+            EXPECT_EQ((std::stoi(k.label) - 100) / 10 % 2, 0) << k.label << " at scroll step " << step;
+        c.Event_Scrolled(-337, 0);
+    }
 }

@@ -1,4 +1,5 @@
 #include "canvas/canvasscrollbar.h"
+#include "canvas/qttextmeasure.h"
 #include "canvas/sectioncanvas.h"
 #include "support/testsupport.h"
 
@@ -222,6 +223,68 @@ TEST(SectionCanvas, LabelsWithThePowerOfTen)
     EXPECT_EQ(f.canvas.xAxisTitle("D"), "D\xE2\x80\x9A\xE2\x80\xA2 10^4");
     // The vertical title with its suffix is longer than a plain one.
     EXPECT_GT(darkIn(img, QRect(0, 0, f.canvas.x_bottom - 16, img.height())).height(), 80);
+}
+
+namespace {
+
+// Runs of dark pixels along a line of the image, split where at least
+// minGap light pixels lie between them: the words of a row or column of text.
+int inkRuns(const QImage& img, const QRect& band, bool alongX, int minGap)
+{
+    int runs = 0, light = minGap;
+    const int n = alongX ? band.width() : band.height();
+    for (int i = 0; i < n; ++i) {
+        const QRect slice = alongX ? QRect(band.left() + i, band.top(), 1, band.height())
+                                   : QRect(band.left(), band.top() + i, band.width(), 1);
+        if (darkIn(img, slice).isEmpty()) {
+            ++light;
+        } else {
+            if (light >= minGap)
+                ++runs;
+            light = 0;
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST(SectionCanvas, TickLabelsOfCloseTicksStayApart)
+{
+    // Ticks every 100 about 16 pixels apart under labels like "1000"; on the
+    // vertical axis every 0.01 at the least step, 0.13 inch.
+    PlotFixture f;
+    f.canvas.X_Label = "Distance^2";
+    f.canvas.Y_Label = "Time^2";
+    f.limits(100, 2500, 0, 0.29);
+    f.points({400, 1600}, {0.05, 0.2}, {0, 0}, {1, 1});
+    f.canvas.DataChanged();
+    const QImage img = f.render();
+    ASSERT_TRUE(img.save(testOutputPath("canvas-plot-close-ticks.png")));
+    const SectionCanvas& c = f.canvas;
+    ASSERT_EQ(c.PowerX, 2);
+    ASSERT_EQ(c.Power, -2);
+    ASSERT_LT(c.sk, 11.0);
+
+    // Every tick is drawn, only the labels are thinned, and each one drawn
+    // stands apart from its neighbours by more than the gaps inside a label.
+    const QFont font = c.monoFont(9);
+    const QFontMetrics fm(font);
+    const auto kept = c.xTickLabels(0, 460, QtTextMeasure(font));
+    EXPECT_EQ(c.xTicks(0, 460).size(), 25u);
+    EXPECT_LT(kept.size(), c.xTickLabels(0, 460).size());
+    EXPECT_EQ(kept.front().label, "100");
+    const QRect xBand(0, c.y_bottom + 7, img.width(), fm.height());
+    EXPECT_EQ(inkRuns(img, xBand, true, 4), int(kept.size()));
+
+    // The vertical labels are digits standing on their baseline, less than
+    // an ascent tall, and an ascent is less than the least step: each label
+    // is its own band of rows.
+    EXPECT_LT(fm.ascent(), 0.13 * 72);
+    const int labels = int(c.yTickLabels(fm.ascent(), 0, 326).size());
+    EXPECT_EQ(labels, 30);
+    const QRect yBand(c.x_bottom - 6 - fm.horizontalAdvance("0.29"), 0, fm.horizontalAdvance("0.29"), c.y_bottom + 6);
+    EXPECT_EQ(inkRuns(img, yBand, false, 1), labels);
 }
 
 TEST(SectionCanvas, PointsOnTheEdgeAndTheJoiningLine)

@@ -131,6 +131,27 @@ TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
 
     // The plot fills the page's width: the line, 3 dots per point thick,
     // reaches far beyond the screen's size; the title is below it in grey.
+    // The vertical title and the tick labels stand whole on the page: the
+    // leftmost black ink keeps clear of the page's edge.
+    int leftmost = -1;
+    for (int x = 0; x < 400 && leftmost < 0; ++x)
+        for (int y = 0; y < 1000 && leftmost < 0; ++y) {
+            const QRgb p = page.pixel(x, y);
+            if (qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96)
+                leftmost = x;
+        }
+    EXPECT_GE(leftmost, 5);
+    // The leftmost ink is the turned title, one word a few characters long,
+    // not the column of tick labels that spans the plot's height.
+    int first = -1, last = -1;
+    for (int y = 0; y < 1000; ++y)
+        if (countDark(page, QRect(leftmost, y, 30, 1)) > 0) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    EXPECT_GT(last - first, 100);
+    EXPECT_LT(last - first, 300);
+
     const QRect lineArea(1500, 0, 900, 3150);
     EXPECT_GT(countColour(page, 0xFFFF0000, lineArea), 1000);
     EXPECT_GT(countColour(page, canvas->ColorTicks.rgba(), QRect(0, 1000, 2400, 2150)), 50);
