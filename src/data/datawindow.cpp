@@ -265,7 +265,7 @@ void DataWindow::TimesListBox_SortColumn(int column)
 {
     mDelegate->finishEdit();
     mTable.sortRows(column, true);
-    mModel->reload();
+    mModel->rowsReordered();
 }
 
 void DataWindow::setModifiedMark(bool on)

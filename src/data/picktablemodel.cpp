@@ -71,6 +71,12 @@ void PickTableModel::reload()
     endResetModel();
 }
 
+void PickTableModel::rowsReordered()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 // ---------------------------------------------------------------- delegate
 
 int decimalPointOffset(int column)
@@ -125,7 +131,7 @@ PickCellDelegate::PickCellDelegate(QObject* parent) : QStyledItemDelegate(parent
 {
     // A closed editor no longer stands for the cell being edited.
     connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
-        if (editor == mEditor)
+        if (editor == mEditor.data())
             mEditor = nullptr;
     });
 }
@@ -135,7 +141,7 @@ QWidget* PickCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = qobject_cast<QLineEdit*>(w);
-    mEditor = edit;
+    mEditor = w;
     mEditing = index;
     if (edit) {
         const int row = index.row();
@@ -176,9 +182,9 @@ bool PickCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     // An editor that was finished here is on its way out: its losing the
     // focus must not store its text a second time.
-    if (event->type() == QEvent::FocusOut && object != mEditor)
+    if (event->type() == QEvent::FocusOut && object != mEditor.data())
         return false;
-    if (event->type() == QEvent::KeyPress && object == mEditor && mEditing.isValid() && handlers.keyDown) {
+    if (event->type() == QEvent::KeyPress && object == mEditor.data() && mEditing.isValid() && handlers.keyDown) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
         if (handlers.keyDown(mEditing.row(), mEditing.column(), static_cast<int>(keyCharacter(key->key(), key->text())),

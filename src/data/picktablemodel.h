@@ -30,6 +30,8 @@ public:
 
     // The table changed underneath: the view reads it afresh.
     void reload();
+    // Only the order of the rows changed: the columns keep their widths.
+    void rowsReordered();
 
 private:
     PickTable& mTable;
@@ -63,7 +65,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The open editor, if any.
-    QLineEdit* editor() const { return mEditor; }
+    QLineEdit* editor() const { return qobject_cast<QLineEdit*>(mEditor.data()); }
     // Commits and closes the open editor.
     void finishEdit();
 
@@ -71,7 +73,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    mutable QPointer<QLineEdit> mEditor;
+    // Held as a plain widget: it is compared while its destructor runs.
+    mutable QPointer<QWidget> mEditor;
     mutable QPersistentModelIndex mEditing;
 };
 

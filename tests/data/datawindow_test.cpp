@@ -133,8 +133,10 @@ TEST_F(DataWindowTest, HeadingClicksSortTheRowsAndRebuildsRestoreTheOrder)
     for (int r = 0; r < 10; ++r)
         d->table().setCell(r, 2, picks[r]);
     QHeaderView* header = d->TimesListBox->horizontalHeader();
+    d->TimesListBox->setColumnWidth(2, 160);   // the user's width survives sorting
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    EXPECT_EQ(d->TimesListBox->columnWidth(2), 160);
     QStringList order;
     for (int r = 0; r < 10; ++r)
         order << shown(r, 0) + ":" + shown(r, 2);
