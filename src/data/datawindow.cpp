@@ -1,5 +1,7 @@
 #include "data/datawindow.h"
 
+#include "platform/qtext.h"
+
 #include "data/picktablemodel.h"
 #include "model/modeltable.h"
 #include "model/windowplacing.h"
@@ -20,11 +22,6 @@ namespace {
 constexpr int designWidth = 542;
 constexpr int designHeight = 348;
 constexpr int columnWidth = 100;
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 

@@ -68,7 +68,7 @@ public:
     PickTableView view() const;
 
     // ---- cell editing (the table's handlers) ----
-    // A key typed into a cell (its character code, see keyCharacter); true
+    // A key typed into a cell (its character code, see classicKeyCode); true
     // when it is used up here: Tab walks, filtered keys are dropped.
     bool TimesListBox_CellKeyDown(int row, int column, int key, bool shift);
     void TimesListBox_CellTextChange(int row, int column);

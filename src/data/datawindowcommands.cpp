@@ -1,4 +1,6 @@
 // The Data window's menu commands, its data file, copying, printing, the
+
+#include "platform/qtext.h"
 // save prompt on closing and pasting the model's times.
 
 #include "data/datafile.h"
@@ -31,11 +33,6 @@
 #include <QSaveFile>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 const QString saveCaption = QStringLiteral("Save Data");
 const QString defaultName = QStringLiteral("mySondrixData");

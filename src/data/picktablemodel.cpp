@@ -1,15 +1,14 @@
 #include "data/picktablemodel.h"
 
+#include "platform/qtext.h"
+
+#include "platform/keycodes.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 
@@ -88,45 +87,6 @@ int decimalPointOffset(int column)
     return 0;
 }
 
-char32_t keyCharacter(int key, const QString& text)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Left:
-        return 28;
-    case Qt::Key_Right:
-        return 29;
-    case Qt::Key_Up:
-        return 30;
-    case Qt::Key_Down:
-        return 31;
-    case Qt::Key_Delete:
-        return 127;
-    case Qt::Key_Home:
-        return 1;
-    case Qt::Key_End:
-        return 4;
-    case Qt::Key_PageUp:
-        return 11;
-    case Qt::Key_PageDown:
-        return 12;
-    default:
-        break;
-    }
-    if (text.isEmpty())
-        return 0;
-    return text.toUcs4().value(0);
-}
-
 PickCellDelegate::PickCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
     // A closed editor no longer stands for the cell being edited.
@@ -187,7 +147,7 @@ bool PickCellDelegate::eventFilter(QObject* object, QEvent* event)
     if (event->type() == QEvent::KeyPress && object == mEditor.data() && mEditing.isValid() && handlers.keyDown) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        if (handlers.keyDown(mEditing.row(), mEditing.column(), static_cast<int>(keyCharacter(key->key(), key->text())),
+        if (handlers.keyDown(mEditing.row(), mEditing.column(), classicKeyCode(key->key(), key->text()),
                              shift))
             return true;
     }

@@ -78,8 +78,3 @@ private:
     mutable QPersistentModelIndex mEditing;
 };
 
-// The character code a key press stands for, as the pick filter judges it:
-// the typed character, or the control code of an editing key (Backspace 8,
-// Return 13, Escape 27, arrows 28 to 31, forward Delete 127); 0 for a key
-// that types nothing (a modifier on its own).
-char32_t keyCharacter(int key, const QString& text);

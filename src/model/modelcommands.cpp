@@ -1,4 +1,6 @@
 // The model window's menu commands: saving and reading model files, printing
+
+#include "platform/qtext.h"
 // and copying the model, and the Window menu.
 
 #include "model/modelfile.h"
@@ -23,11 +25,6 @@
 #include <QTableWidget>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 

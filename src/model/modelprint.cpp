@@ -1,5 +1,7 @@
 #include "model/modelprint.h"
 
+#include "platform/qtext.h"
+
 #include "shell/numbers.h"
 #include "shell/utilities.h"
 
@@ -12,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // Room below a wrapped text's first baseline; no printed cell comes near it.
 constexpr int wrapRoom = 1 << 24;

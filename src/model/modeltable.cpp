@@ -1,5 +1,7 @@
 #include "model/modeltable.h"
 
+#include "platform/qtext.h"
+
 #include "data/datawindow.h"
 #include "model/layercelldelegate.h"
 #include "model/modelfile.h"
@@ -41,11 +43,6 @@ constexpr int minHeight = 360;
 
 const QString notCalculated = QStringLiteral("Model not yet calculated");
 const QString calculated = QStringLiteral("Model shown produced times and curves");
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 std::string std8(const QString& s)
 {
