@@ -1,6 +1,7 @@
 #include "model/modeltext.h"
 
 #include "shell/numbers.h"
+#include "shell/textlines.h"
 #include "shell/utilities.h"
 
 #include <algorithm>
@@ -12,21 +13,9 @@ bool kilometres(double distanceUnit)
     return distanceUnit >= 10;
 }
 
-std::vector<std::string> splitAt(const std::string& text, char sep)
+std::string without(std::string_view field, char c)
 {
-    std::vector<std::string> out;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return out;
-        start = end + 1;
-    }
-}
-
-std::string without(std::string text, char c)
-{
+    std::string text(field);
     text.erase(std::remove(text.begin(), text.end(), c), text.end());
     return text;
 }
@@ -71,11 +60,11 @@ std::string listText(const ListContents& list)
 
 std::vector<int> printColumnWidths(const std::string& widthText, double printable)
 {
-    const std::vector<std::string> fields = splitAt(widthText, ',');
+    const std::vector<std::string_view> fields = TextLines::splitFields(widthText);
     const double n = static_cast<double>(fields.size());
     std::vector<int> widths;
     widths.reserve(fields.size());
-    for (const std::string& f : fields) {
+    for (std::string_view f : fields) {
         double w;
         if (f.find('*') == std::string::npos)
             w = Val(without(f, '%')) / 100 * printable;
