@@ -1,6 +1,4 @@
 // The model window's menu commands: saving and reading model files, printing
-
-#include "platform/qtext.h"
 // and copying the model, and the Window menu.
 
 #include "model/modelfile.h"
@@ -8,6 +6,7 @@
 #include "model/modeltable.h"
 #include "model/modeltext.h"
 #include "platform/prompts.h"
+#include "platform/qtext.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"
@@ -23,10 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
-
-namespace {
-
-} // namespace
 
 // ---------------------------------------------------------------- model files
 

@@ -1,6 +1,7 @@
 #include "shell/prefswindow.h"
 
 #include "model/modeltable.h"
+#include "platform/qtext.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
 #include "shell/numbers.h"
@@ -117,7 +118,7 @@ void PrefsWindow::Event_Open()
     // A hand-edited file may hold a digit count the pop-up does not offer;
     // the nearest item is shown, and OK stores what is shown.
     PopupMenu1->setCurrentIndex(std::clamp(Utilities::significantDigits - 1, 0, 3));
-    PulseLengthEF->setText(QString::fromStdString(Str(Utilities::pulseLength * 1000)));
+    PulseLengthEF->setText(qs(Str(Utilities::pulseLength * 1000)));
     UncertaintyCheckbox->setChecked(Utilities::useErrorBars);
 }
 
