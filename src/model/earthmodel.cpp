@@ -15,6 +15,11 @@ double layer::depth(double a, double x) const
     return (a + thickness) - x * std::tan(dipr());
 }
 
+double shotDistance(const EarthModel& m)
+{
+    return 2.0 * m.shotOffset + static_cast<double>(m.numGeophone - 1) * m.spacing;
+}
+
 namespace {
 
 // Crossing of the lines time = ta + x / va and time = tb + x / vb.
@@ -73,11 +78,6 @@ struct HeadWave {
 bool realRay(double sine)
 {
     return std::abs(sine) <= 1.0;
-}
-
-double shotDistance(const EarthModel& m)
-{
-    return 2.0 * m.shotOffset + static_cast<double>(m.numGeophone - 1) * m.spacing;
 }
 
 // Head wave along the top of layer i >= 2 through the dipping layers above.

@@ -55,6 +55,10 @@ struct EarthModel {
     int halfSpace() const { return static_cast<int>(layers.size()) - 1; }
 };
 
+// Distance from the forward to the reverse shot: the spread and an offset at
+// either end.
+double shotDistance(const EarthModel& m);
+
 // Fills every geophone with its times and coefficients and every layer with
 // its head-wave intercepts and apparent speeds.
 void calculateTimes(EarthModel& m);

@@ -165,9 +165,9 @@ void reduceDippingModel(EarthModel& m, bool forwardShot)
         return;
     const int n = m.halfSpace();
     if (!forwardShot) {
-        // Distance from the forward to the reverse shot; each layer's base
-        // there lies tan(dip) * L higher than under the forward shot.
-        const double L = (m.numGeophone - 1) * m.spacing + 2 * m.shotOffset;
+        // Each layer's base lies tan(dip) * L higher under the reverse shot
+        // than under the forward shot.
+        const double L = shotDistance(m);
         std::vector<double> thickness(static_cast<std::size_t>(n), 0.0);
         for (int i = 1; i < n; ++i) {
             double above = i == 1 ? 0.0 : std::tan(m.layers[i - 1].dipr()) * L;
