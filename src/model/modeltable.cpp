@@ -610,7 +610,12 @@ void ModelTable::EditShotOffset_TextChange()
 {
     if (loading)
         return;
-    shotOffset = shownValue(EditShotOffset->text(), shotOffset, distanceUnit);
+    // Any offset is taken but one too large for a number: it would make every
+    // time infinite and a saved model unreadable.
+    const double v = shownValue(EditShotOffset->text(), shotOffset, distanceUnit);
+    if (!std::isfinite(v))
+        return;
+    shotOffset = v;
     updatePhones();
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
@@ -620,9 +625,9 @@ void ModelTable::EditGeophoneSpace_TextChange()
 {
     if (loading)
         return;
-    const double v = ValQ(EditGeophoneSpace->text());
-    if (v > 0) {
-        spacing = shownValue(EditGeophoneSpace->text(), spacing, distanceUnit);
+    const double v = shownValue(EditGeophoneSpace->text(), spacing, distanceUnit);
+    if (v > 0 && std::isfinite(v)) {
+        spacing = v;
         updatePhones();
         CalcButton->setEnabled(true);
         StatusText->setText(notCalculated);

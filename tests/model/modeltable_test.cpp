@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -444,6 +445,27 @@ TEST_F(ModelTableTest, OffsetAndSpacingFields)
     EXPECT_EQ(w->shotOffset, 20);
     EXPECT_EQ(w->spacing, 500);
     EXPECT_FALSE(w->CalcButton->isEnabled());
+}
+
+TEST_F(ModelTableTest, SpreadFieldsIgnoreValuesBeyondAnyNumber)
+{
+    // Such a value would make every time infinite and the saved model
+    // unreadable; the last usable one stays.
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    for (const char* tooLarge : {"1e999", "-1e999"}) {
+        w->EditShotOffset->setText(tooLarge);
+        w->EditGeophoneSpace->setText(tooLarge);
+        EXPECT_EQ(w->shotOffset, 10) << tooLarge;
+        EXPECT_EQ(w->spacing, 10) << tooLarge;
+    }
+    // Finite as typed, too large once turned into metres.
+    w->changeTokm();
+    w->EditShotOffset->setText("1e306");
+    w->EditGeophoneSpace->setText("1e306");
+    EXPECT_EQ(w->shotOffset, 10);
+    EXPECT_EQ(w->spacing, 10);
+    EXPECT_TRUE(std::isfinite(w->phones[10].x));
+    EXPECT_EQ(scripted().beeps, 0);
 }
 
 TEST_F(ModelTableTest, CheckBoxesOnlyEnableTheUpdateButton)
