@@ -421,10 +421,10 @@ void UniHelpViewer::applyHighlights()
         }
     }
     Browser->setExtraSelections(marks);
-    if (!marks.isEmpty())
+    if (!marks.isEmpty()) {
         Browser->setTextCursor(QTextCursor(marks.first().cursor.block()));
-    if (!marks.isEmpty())
         Browser->ensureCursorVisible();
+    }
 }
 
 void UniHelpViewer::search(const QString& query)
