@@ -249,13 +249,8 @@ void SectionCanvas::Event_MouseMove(std::int32_t x, std::int32_t y)
     const bool wasOver = LineOver != nullptr;
     LineOver = LineHit(x, y);
     if (LineOver) {
-        if (MyMessage) {
-            // The same items as the line's own readout.
-            LineReadout readout;
-            readout.insert(QStringLiteral("App Vel"), std::sqrt(1.0 / LineOver->trueSlope()));
-            readout.insert(QStringLiteral("Intercept"), std::sqrt(LineOver->TrueIntercept(0)));
-            MyMessage(readout);
-        }
+        if (MyMessage)
+            MyMessage(LineOver->makeMessage(x_Max));
     } else if (wasOver && MyMessage) {
         MyMessage(clearReadout());
     }
