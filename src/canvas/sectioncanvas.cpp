@@ -2,6 +2,7 @@
 
 #include "canvas/qttextmeasure.h"
 #include "platform/prompts.h"
+#include "platform/qtext.h"
 #include "shell/numbers.h"
 #include "shell/plotsymbols.h"
 #include "shell/utilities.h"
@@ -19,14 +20,14 @@ namespace {
 QString monoFamily()
 {
     if (!Utilities::fontmono.empty())
-        return QString::fromStdString(Utilities::fontmono);
+        return qs(Utilities::fontmono);
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
 QString sansFamily()
 {
     if (!Utilities::fontsans.empty())
-        return QString::fromStdString(Utilities::fontsans);
+        return qs(Utilities::fontsans);
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
@@ -363,13 +364,13 @@ void SectionCanvas::drawVerticalAxis(QPainter& g, std::int32_t t, double d)
     const QFontMetricsF fm(g.font());
     double wmax = 0;
     for (const TickMark& label : yTickLabels(QFontMetrics(g.font()).ascent(), lo, hi)) {
-        const QString text = QString::fromStdString(label.label);
+        const QString text = qs(label.label);
         const double w = Int32(fm.horizontalAdvance(text));
         // Right end at the outer end of the tick.
         drawCentred(g, Int32((double(x_bottom) - t) - w / 2), label.pos, text);
         wmax = std::max(w, wmax);
     }
-    const QString title = QString::fromStdString(yAxisTitle(Y_Label.toStdString()));
+    const QString title = qs(yAxisTitle(Y_Label.toStdString()));
     drawCentred(g, Int32(x_bottom - wmax - t - 3 * d), Int32((double(y_bottom) + y_top) / 2), title, 270);
 }
 
@@ -390,8 +391,8 @@ void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
         return;
     const QFontMetrics fm(g.font());
     for (const TickMark& label : xTickLabels(lo, hi, QtTextMeasure(g.font())))
-        drawCentred(g, label.pos, double(y_bottom) + t + fm.ascent(), QString::fromStdString(label.label));
-    const QString title = QString::fromStdString(xAxisTitle(X_Label.toStdString()));
+        drawCentred(g, label.pos, double(y_bottom) + t + fm.ascent(), qs(label.label));
+    const QString title = qs(xAxisTitle(X_Label.toStdString()));
     drawCentred(g, Int32((double(x_top) + x_bottom) / 2), double(y_bottom) + 2 * fm.height() + t, title);
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/sectioncanvas.h"
 
 #include "platform/prompts.h"
+#include "platform/qtext.h"
 #include "shell/app.h"
 #include "shell/numbers.h"
 
@@ -35,8 +36,7 @@ void setPenOf(QPainter& g, const QColor& color, std::int32_t width)
 
 QString SectionCanvas::MakeDataText() const
 {
-    return QString::fromStdString(
-        ::MakeDataText(Graph_Title.toStdString(), ViewLine.toStdString(), xd_Data, yd_Data, pt_vis));
+    return qs(::MakeDataText(Graph_Title.toStdString(), ViewLine.toStdString(), xd_Data, yd_Data, pt_vis));
 }
 
 void SectionCanvas::drawPrintedLines(QPainter& g, std::int32_t penWidth)
