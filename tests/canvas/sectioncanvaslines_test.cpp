@@ -248,7 +248,7 @@ TEST_F(LineCanvas, DragWholeLineMovesItsDataEnds)
     EXPECT_DOUBLE_EQ(messages.back().value("App Vel").toDouble(),
                      l->makeMessage(0).value("App Vel").toDouble());
 
-    // No trails: what the drag recomposed piece by piece is the full picture.
+    // No trails: what the drag recomposed bit by bit is the full picture.
     EXPECT_EQ(canvas->mBuffer, fullComposition());
     canvas->mBuffer.save(testOutputPath("line_drag.png"));
 }
