@@ -839,19 +839,6 @@ bool ModelTable::SaveModel(const QString& path)
     return true;
 }
 
-namespace {
-
-// A window's top, left, height and width (of its client area, below the
-// menu bar, where it has one).
-Utilities::WindowLimits boundsOf(const QWidget* w)
-{
-    const auto* pw = qobject_cast<const ProgramWindow*>(w);
-    const QRect g = pw ? pw->clientGeometry() : w->geometry();
-    return {0, g.y(), g.x(), g.height(), g.width()};
-}
-
-} // namespace
-
 void ModelTable::readPreferences()
 {
     PrefsRecord start = prefsDefaults();
@@ -879,11 +866,11 @@ void ModelTable::readPreferences()
 
 bool ModelTable::savePreferences()
 {
-    const Utilities::WindowLimits data = myDataWindow ? boundsOf(myDataWindow->window()) : dataWinLimits;
-    const Utilities::WindowLimits plot = myPlotWindow ? boundsOf(myPlotWindow->window()) : PlotWinLimits;
+    const Utilities::WindowLimits data = myDataWindow ? windowLimitsOf(*myDataWindow->window()) : dataWinLimits;
+    const Utilities::WindowLimits plot = myPlotWindow ? windowLimitsOf(*myPlotWindow->window()) : PlotWinLimits;
     const Utilities::WindowLimits section =
-        mySectionWindow ? boundsOf(mySectionWindow->window()) : sectionWinLimits;
-    return Utilities::savePrefs(boundsOf(this), data, plot, section, distanceUnit, timeUnit, speedUnit);
+        mySectionWindow ? windowLimitsOf(*mySectionWindow->window()) : sectionWinLimits;
+    return Utilities::savePrefs(windowLimitsOf(*this), data, plot, section, distanceUnit, timeUnit, speedUnit);
 }
 
 void ModelTable::setModifiedMark(bool on)

@@ -2,9 +2,10 @@
 
 #include "platform/programwindow.h"
 
-Utilities::WindowLimits windowLimitsOf(const ProgramWindow& window)
+Utilities::WindowLimits windowLimitsOf(const QWidget& window)
 {
-    const QRect g = window.clientGeometry();
+    const auto* pw = qobject_cast<const ProgramWindow*>(&window);
+    const QRect g = pw ? pw->clientGeometry() : window.geometry();
     return {0, g.y(), g.x(), g.height(), g.width()};
 }
 

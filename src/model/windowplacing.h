@@ -6,9 +6,11 @@
 #include "shell/utilities.h"
 
 class ProgramWindow;
+class QWidget;
 
-// The window's top, left, height and width (of its client area).
-Utilities::WindowLimits windowLimitsOf(const ProgramWindow& window);
+// The window's top, left, height and width (of its client area, below the
+// menu bar, where it is a program window).
+Utilities::WindowLimits windowLimitsOf(const QWidget& window);
 
 // Moves and sizes a new window to a kept rectangle; a rectangle counts as
 // kept only when its height exceeds 100 (all zeros after a start without
