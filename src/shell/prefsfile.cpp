@@ -1,9 +1,11 @@
 #include "shell/prefsfile.h"
 
+#include "platform/qtext.h"
 #include "shell/numbers.h"
 #include "shell/textlines.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
@@ -153,14 +155,14 @@ PrefsRecord readPrefs(const PrefsRecord& start)
 
 bool writePrefs(const PrefsRecord& prefs)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty())
+    const QString path = qs(prefsFilePath());
+    if (path.isEmpty())
         return false;
     // A fresh account may not have its configuration folder yet.
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     // The old file stays whole until the new one has been written completely.
-    QSaveFile file(QDir(folder).filePath("SondrixPrefs"));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     std::string text = prefsText(prefs);
