@@ -233,7 +233,7 @@ QString htmlToPlainText(const QString& html)
     static const std::pair<const char*, const char*> entities[] = {
         {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
         {"&times;", "\u00d7"}, {"&minus;", "-"}, {"&sup2;", "\u00b2"}, {"&radic;", "\u221a"},
-        {"&ndash;", "\u2013"}, {"&mdash;", "\u2014"}, {"&rarr;", "\u2192"}, {"&amp;", "&"},
+        {"&ndash;", "\u2013"}, {"&mdash;", "\u2014"}, {"&rarr;", "\u2192"},
     };
     for (const auto& [name, value] : entities)
         text.replace(QLatin1String(name), QString::fromUtf8(value), Qt::CaseInsensitive);
@@ -249,6 +249,8 @@ QString htmlToPlainText(const QString& html)
         last = m.capturedEnd();
     }
     decoded += text.mid(last);
+    // Last, so that an escaped ampersand never starts another entity.
+    decoded.replace(QLatin1String("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
     return decoded.replace(blanks, QStringLiteral(" ")).trimmed();
 }
 

@@ -168,6 +168,8 @@ TEST(HelpBook, PlainTextAndTitlesOfPages)
                               "<body><p>Time&nbsp;&amp; <b>distance</b>&sup2; &#178;&#x41;</p>"
                               "<script>var x = 1;</script></body></html>"),
               QString::fromUtf8("Time & distance\u00b2 \u00b2A"));
+    // An escaped ampersand is text, not the start of another entity.
+    EXPECT_EQ(htmlToPlainText("&amp;#65; &amp;lt;"), "&#65; &lt;");
     EXPECT_EQ(htmlTitle("<title> The  Plot\nwindow </title>"), "The Plot window");
     EXPECT_EQ(htmlTitle("<body><h1>Heading</h1></body>"), "Heading");
     EXPECT_EQ(htmlTitle("<body>none</body>"), "");
