@@ -10,13 +10,11 @@
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"
-#include "shell/unixbutton.h"
 #include "shell/numbers.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -52,13 +50,8 @@ bool ModelTable::OpenModel(const QString& path)
     EarthModel m = std::move(read.model);
 
     if (hasDippingLayer(m)) {
-        AlertWindow& alert = AlertWindow::instance();
-        alert.StaticText1->setText(QString::fromLatin1(extractQuestion));
-        alert.OKButton->setText(QString::fromLatin1(extractForward));
-        alert.cancelButton->setText(QString::fromLatin1(extractReversed));
-        alert.ShowModalWithin(this);
-        const bool forward = alert.ok;
-        alert.close();   // its next use starts with its own captions
+        const bool forward = askAlert(QString::fromLatin1(extractQuestion), QString::fromLatin1(extractForward),
+                                      QString::fromLatin1(extractReversed), this);
         reduceDippingModel(m, forward);
     }
 

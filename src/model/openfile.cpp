@@ -5,27 +5,17 @@
 #include "platform/prompts.h"
 #include "shell/alertwindow.h"
 #include "shell/filetypes.h"
-#include "shell/unixbutton.h"
 #include "shell/utilities.h"
 #include "shell/windowservices.h"
 
-#include <QLabel>
 
 namespace {
 
 // Asks whether unsaved work may be overwritten; true for "Yes".
 bool mayOverwrite(const QString& what)
 {
-    AlertWindow& alert = AlertWindow::instance();
-    alert.StaticText1->setText(QStringLiteral("This will overwrite currently unsaved ") + what
-                               + QStringLiteral(".  Continue?"));
-    alert.cancelButton->setText(QStringLiteral("No"));
-    alert.OKButton->setText(QStringLiteral("Yes"));
-    alert.ShowModal();
-    const bool yes = alert.ok;
-    // Closed so that its next use starts with its own captions.
-    alert.close();
-    return yes;
+    return askAlert(QStringLiteral("This will overwrite currently unsaved ") + what + QStringLiteral(".  Continue?"),
+                    QStringLiteral("Yes"), QStringLiteral("No"));
 }
 
 } // namespace

@@ -122,3 +122,16 @@ void AlertWindow::closeEvent(QCloseEvent* event)
         shared() = nullptr;
     deleteLater();
 }
+
+bool askAlert(const QString& text, const QString& okCaption, const QString& cancelCaption, QWidget* within)
+{
+    AlertWindow& alert = AlertWindow::instance();
+    alert.StaticText1->setText(text);
+    alert.OKButton->setText(okCaption);
+    alert.cancelButton->setText(cancelCaption);
+    alert.cancelButton->show();
+    alert.ShowModalWithin(within);
+    const bool ok = alert.ok;
+    alert.close();
+    return ok;
+}

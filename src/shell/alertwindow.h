@@ -47,3 +47,9 @@ protected:
 private:
     AlertWindow();
 };
+
+// Asks a question in the shared alert with the two captions, placed over
+// `within` when given; true for okCaption.  The alert is closed afterwards,
+// so that its next use starts with "OK" and "Cancel".
+bool askAlert(const QString& text, const QString& okCaption, const QString& cancelCaption,
+              QWidget* within = nullptr);
