@@ -44,11 +44,6 @@ constexpr int minHeight = 360;
 const QString notCalculated = QStringLiteral("Model not yet calculated");
 const QString calculated = QStringLiteral("Model shown produced times and curves");
 
-std::string std8(const QString& s)
-{
-    return s.toStdString();
-}
-
 QString StrQ(double v)
 {
     return qs(Str(v));
@@ -56,7 +51,7 @@ QString StrQ(double v)
 
 double ValQ(const QString& s)
 {
-    return Val(std8(s));
+    return Val(s.toStdString());
 }
 
 // The value a shown text stands for.  A text that is exactly how `stored`
