@@ -1,5 +1,6 @@
 #include "data/datafile.h"
 
+#include "model/modelfile.h"
 #include "shell/numbers.h"
 #include "shell/textlines.h"
 
@@ -8,18 +9,12 @@
 
 namespace {
 
-constexpr int kMaxGeophones = 100000;
-constexpr int kMaxReflectors = 999; // a model holds at most 1,000 layers
-
-bool isBlankOnly(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
+constexpr int kMaxReflectors = maxLayers - 1;
 
 // A time written to the file: empty for no pick.
 std::string timeField(const std::string& cellText, double timeUnit)
 {
-    if (isBlankOnly(cellText))
+    if (isBlankText(cellText))
         return {};
     return Str(Val(cellText) * timeUnit);
 }
@@ -29,7 +24,7 @@ std::string cellFromField(const std::map<int, std::vector<std::string>>& lines, 
                           double timeUnit)
 {
     const auto it = lines.find(g);
-    if (it == lines.end() || field >= it->second.size() || isBlankOnly(it->second[field]))
+    if (it == lines.end() || field >= it->second.size() || isBlankText(it->second[field]))
         return {};
     const double seconds = Val(it->second[field]);
     if (!std::isfinite(seconds))
@@ -92,9 +87,9 @@ DataFileRecord parseDataFile(std::string_view text)
 
         if (sameKey(key, "NumberGeophones")) {
             file.numberGeophones = Int32(Val(field(1)));
-            if (file.numberGeophones < 1 || file.numberGeophones > kMaxGeophones)
-                file.messages.push_back("Illegal number of geophones");
-            file.numberGeophones = std::min(file.numberGeophones, kMaxGeophones);
+            if (file.numberGeophones < 1 || file.numberGeophones > maxGeophones)
+                file.messages.push_back(illegalGeophonesMessage);
+            file.numberGeophones = std::min(file.numberGeophones, maxGeophones);
         } else if (sameKey(key, "ShotOffset")) {
             file.shotOffset = Val(field(1));
         } else if (sameKey(key, "GeophoneSpacing")) {
@@ -108,7 +103,7 @@ DataFileRecord parseDataFile(std::string_view text)
             }
             // Lines for geophones that no spread can have are never used.
             const int k = Int32(Val(field(1)));
-            if (k < 1 || k > kMaxGeophones)
+            if (k < 1 || k > maxGeophones)
                 continue;
             (time ? file.timeLines : file.errorLines)[k] = std::vector<std::string>(f.begin(), f.end());
         }

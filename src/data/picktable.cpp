@@ -1,5 +1,6 @@
 #include "data/picktable.h"
 
+#include "model/modelfile.h"
 #include "shell/numbers.h"
 #include "shell/utilities.h"
 
@@ -8,17 +9,11 @@
 
 namespace {
 
-constexpr int kMaxGeophones = 100000;
 const std::string kNoText;
 
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
-}
-
-bool isBlankOnly(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 double geophoneDistance(const EarthModel& m, int g)
@@ -37,6 +32,11 @@ std::string pickHeading(double timeUnit)
 }
 
 } // namespace
+
+bool isBlankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
 
 PickTable::PickTable()
     : mHeadings{"Geophone", "Distance(m)", "Picked time (ms)"}, mEditable{false, false, true}
@@ -173,7 +173,7 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     const int S = mStep;
     sortRows(0, true);
 
-    const int n = std::clamp(model.numGeophone, 0, kMaxGeophones);
+    const int n = std::clamp(model.numGeophone, 0, maxGeophones);
     const auto distanceText = [&](int g) {
         return formatted(geophoneDistance(model, g) / view.distanceUnit, view.significantDigits);
     };
@@ -373,7 +373,7 @@ bool PickTable::commitEdit(int row, int column, const std::string& text)
 {
     if (row < 0 || row >= rowCount() || !isEditable(column))
         return false;
-    if (isBlankOnly(text)) {
+    if (isBlankText(text)) {
         mRows[row][column].clear();
         return true;
     }

@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct PickTableView {
     double timeUnit = 0.001;       // seconds per displayed time unit
     int significantDigits = 3;
 };
+
+// True for a cell text that holds no pick: empty or blanks only.
+bool isBlankText(std::string_view text);
 
 enum class ColumnKind { Geophone, Distance, Pick, Uncertainty, ReflectionTime, OtherArrival, Empty };
 
