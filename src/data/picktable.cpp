@@ -26,6 +26,14 @@ std::string distanceHeading(double distanceUnit)
     return distanceUnit >= 10 ? "Distance (km)" : "Distance (m)";
 }
 
+// -1, 0 or 1 as a's number is below, equal to or above b's.
+int compareCells(const std::string& a, const std::string& b)
+{
+    const double va = Val(a);
+    const double vb = Val(b);
+    return va > vb ? 1 : (va < vb ? -1 : 0);
+}
+
 std::string pickHeading(double timeUnit)
 {
     return timeUnit >= 1 ? "Picked time (s)" : "Picked time (ms)";
@@ -296,9 +304,7 @@ void PickTable::changeErrorsView(bool useErrorBars)
 
 int PickTable::compareRows(int rowA, int rowB, int column) const
 {
-    const double a = Val(cell(rowA, column));
-    const double b = Val(cell(rowB, column));
-    return a > b ? 1 : (a < b ? -1 : 0);
+    return compareCells(cell(rowA, column), cell(rowB, column));
 }
 
 void PickTable::sortRows(int column, bool ascending)
@@ -306,9 +312,7 @@ void PickTable::sortRows(int column, bool ascending)
     if (column < 0 || column >= columnCount())
         return;
     std::stable_sort(mRows.begin(), mRows.end(), [&](const auto& a, const auto& b) {
-        const double va = Val(a[column]);
-        const double vb = Val(b[column]);
-        return ascending ? va < vb : vb < va;
+        return compareCells(a[column], b[column]) == (ascending ? -1 : 1);
     });
 }
 
@@ -415,7 +419,7 @@ void PickTable::timeUnitsChange(double oldUnit, double newUnit)
         for (int c = 2; c < columnCount(); ++c)
             if (!row[c].empty())
                 row[c] = Str(Val(row[c]) * oldUnit / newUnit);
-    fillColumn(2, newUnit < 1 ? "Picked time (ms)" : "Picked time (s)", isEditable(2));
+    fillColumn(2, pickHeading(newUnit), isEditable(2));
 }
 
 void PickTable::distanceUnitChange(const EarthModel& model, const PickTableView& view)
