@@ -63,20 +63,7 @@ void RealPrompts::message(const QString& text)
 
 Prompts::SaveAnswer RealPrompts::savePrompt(const QString& text, const QString& detail)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    box.setInformativeText(detail);
-    QPushButton* save = box.addButton(QObject::tr("Save"), QMessageBox::AcceptRole);
-    QPushButton* dont = box.addButton(QObject::tr("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
-        return Save;
-    if (box.clickedButton() == dont)
-        return DontSave;
-    return Cancel;
+    return savePromptWith(text, detail, QObject::tr("Save"), QObject::tr("Don't Save"), QString());
 }
 
 Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
