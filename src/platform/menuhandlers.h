@@ -29,5 +29,8 @@ public:
     virtual void enableMenuItems() {}
 
 private:
+    // Position of item's entry (matched without regard to case), or -1.
+    int indexOf(const QString& item) const;
+
     std::vector<std::pair<QString, Handler>> m_menuHandlers;
 };
