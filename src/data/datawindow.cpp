@@ -1,11 +1,10 @@
 #include "data/datawindow.h"
 
-#include "platform/qtext.h"
-
 #include "data/picktablemodel.h"
 #include "model/modeltable.h"
 #include "model/windowplacing.h"
 #include "platform/prompts.h"
+#include "platform/qtext.h"
 #include "shell/utilities.h"
 #include "shell/windowservices.h"
 

@@ -1,6 +1,4 @@
 // The Data window's menu commands, its data file, copying, printing, the
-
-#include "platform/qtext.h"
 // save prompt on closing and pasting the model's times.
 
 #include "data/datafile.h"
@@ -11,6 +9,7 @@
 #include "model/windowplacing.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
+#include "platform/qtext.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"

@@ -1,16 +1,11 @@
 #include "data/picktablemodel.h"
 
-#include "platform/qtext.h"
-
 #include "platform/keycodes.h"
+#include "platform/qtext.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-
-namespace {
-
-} // namespace
 
 // ---------------------------------------------------------------- model
 
