@@ -1,7 +1,7 @@
 // Cost of one full forward computation for spreads and layer stacks from a
 // classroom survey up to a long line over many layers.
 
-#include "model/earthmodel.h"
+#include "core/earthmodel.h"
 
 #include <benchmark/benchmark.h>
 

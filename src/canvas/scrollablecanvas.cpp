@@ -1,7 +1,7 @@
 #include "canvas/scrollablecanvas.h"
 
 #include "canvas/canvasscrollbar.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 #include "shell/windowservices.h"
 
 #include <QMouseEvent>

@@ -3,9 +3,9 @@
 #include "canvas/qttextmeasure.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 #include "shell/plotsymbols.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -5,7 +5,7 @@
 #include "canvas/sectioncanvas.h"
 
 #include "platform/prompts.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 
 #include <QDrag>
 #include <QFontMetrics>

@@ -1,14 +1,14 @@
 // The plot as a picture, as drag-out text and on a printed page.
 
-#include "canvas/datatext.h"
+#include "core/datatext.h"
 #include "canvas/linething.h"
-#include "canvas/printlayout.h"
+#include "core/printlayout.h"
 #include "canvas/sectioncanvas.h"
 
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "shell/app.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 
 #include <QFontMetrics>
 #include <QPainter>

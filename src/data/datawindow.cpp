@@ -5,7 +5,7 @@
 #include "model/windowplacing.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 
 #include <QCheckBox>

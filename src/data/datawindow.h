@@ -5,7 +5,7 @@
 // picks as cell texts; the model window opens it, places it and binds it to
 // itself with start().
 
-#include "data/picktable.h"
+#include "core/picktable.h"
 #include "model/windowlinks.h"
 #include "platform/programwindow.h"
 

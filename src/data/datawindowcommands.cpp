@@ -1,21 +1,22 @@
 // The Data window's menu commands, its data file, copying, printing, the
 // save prompt on closing and pasting the model's times.
 
-#include "data/datafile.h"
+#include "core/datafile.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
 #include "model/modelprint.h"
 #include "model/modeltable.h"
 #include "model/windowplacing.h"
+#include "platform/atomicfile.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 #include "shell/unixbutton.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -237,16 +237,7 @@ bool DataWindow::SaveData(const QString& path)
     if (!myModelTable)
         return false;
     mDelegate->finishEdit();
-    const std::string text = dataFileText(mTable, myModelTable->model, view());
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok)
-        ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
-    if (!ok) {
+    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->model, view()))) {
         prompts().message(QStringLiteral("The data could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
     }

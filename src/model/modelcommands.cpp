@@ -1,16 +1,16 @@
 // The model window's menu commands: saving and reading model files, printing
 // and copying the model, and the Window menu.
 
-#include "model/modelfile.h"
+#include "core/modelfile.h"
 #include "model/modelprint.h"
 #include "model/modeltable.h"
-#include "model/modeltext.h"
+#include "core/modeltext.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "platform/qtext.h"
 
-#include "shell/numbers.h"
-#include "shell/utilities.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 
 #include <QFont>
 #include <QFontMetrics>

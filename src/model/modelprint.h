@@ -2,7 +2,7 @@
 // Printing a list as a ruled table, page after page, and reading what a
 // table control shows for printing and copying.
 
-#include "model/modeltext.h"
+#include "core/modeltext.h"
 
 class QPainter;
 class QPagedPaintDevice;

@@ -4,17 +4,18 @@
 
 #include "data/datawindow.h"
 #include "model/layercelldelegate.h"
-#include "model/modelfile.h"
+#include "core/modelfile.h"
 #include "model/openfile.h"
 #include "model/windowplacing.h"
+#include "platform/atomicfile.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
 #include "shell/filetypes.h"
-#include "shell/numbers.h"
-#include "shell/prefsfile.h"
+#include "core/numbers.h"
+#include "platform/prefsstore.h"
 #include "shell/unixbutton.h"
 #include "shell/windowservices.h"
 
@@ -824,7 +825,7 @@ bool ModelTable::_Unitsms_Action()
 
 bool ModelTable::SaveModel(const QString& path)
 {
-    if (!writeModelFile(path.toStdString(), model)) {
+    if (!writeWholeFile(path, modelText(model))) {
         prompts().message(QStringLiteral("The model could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
     }

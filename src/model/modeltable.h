@@ -4,10 +4,10 @@
 // boxes and "Update Times and Plots".  It owns the model and opens the Data,
 // Plot and Cross-section windows, which read and write its fields directly.
 
-#include "model/earthmodel.h"
+#include "core/earthmodel.h"
 #include "model/windowlinks.h"
 #include "platform/programwindow.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 
 #include <QString>
 #include <vector>

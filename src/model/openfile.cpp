@@ -1,11 +1,11 @@
 #include "model/openfile.h"
 
-#include "model/modelfile.h"
+#include "core/modelfile.h"
 #include "model/modeltable.h"
 #include "platform/prompts.h"
 #include "shell/alertwindow.h"
 #include "shell/filetypes.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 
 

@@ -3,7 +3,7 @@
 // open: each closing window leaves its rectangle with the model window, and
 // the next one of its kind opens there.
 
-#include "shell/utilities.h"
+#include "core/utilities.h"
 
 class ProgramWindow;
 class QWidget;

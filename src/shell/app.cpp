@@ -6,7 +6,7 @@
 #include "shell/aboutwindow.h"
 #include "shell/helpengine.h"
 #include "shell/prefswindow.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 
 #include <QCoreApplication>

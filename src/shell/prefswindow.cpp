@@ -4,10 +4,10 @@
 #include "platform/qtext.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
-#include "shell/numbers.h"
-#include "shell/prefsfile.h"
+#include "core/numbers.h"
+#include "platform/prefsstore.h"
 #include "shell/unixbutton.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "shell/windowservices.h"
 
 #include "platform/windowregistry.h"
-#include "shell/numbers.h"
-#include "shell/utilities.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The plot's picture, drag-out text and printed page.
 
 #include "canvas/linething.h"
-#include "canvas/printlayout.h"
+#include "core/printlayout.h"
 #include "canvas/sectioncanvas.h"
 #include "shell/app.h"
 #include "support/testsupport.h"

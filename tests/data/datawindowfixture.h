@@ -6,8 +6,8 @@
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
-#include "shell/numbers.h"
-#include "shell/utilities.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
-#include "model/modelfile.h"
+#include "core/modelfile.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
 #include "shell/alertwindow.h"
 #include "shell/app.h"
-#include "shell/prefsfile.h"
+#include "platform/prefsstore.h"
 #include "shell/unixbutton.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -1,10 +1,11 @@
-#include "model/modelfile.h"
+#include "core/modelfile.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
 #include "shell/app.h"
-#include "shell/numbers.h"
-#include "shell/prefsfile.h"
+#include "core/numbers.h"
+#include "platform/prefsstore.h"
+#include "platform/screenarea.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/pagesettings.h"
 #include "platform/programwindow.h"
 #include "shell/filetypes.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "model/modeltable.h"
 #include "platform/windowregistry.h"
 #include "shell/aboutwindow.h"
-#include "shell/prefsfile.h"
+#include "platform/prefsstore.h"
 #include "shell/prefswindow.h"
 #include "shell/unixbutton.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "shell/windowservices.h"
 #include "support/testsupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/modeltable.h"
 #include "platform/programwindow.h"
-#include "shell/utilities.h"
+#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QFontDatabase>
