@@ -2,7 +2,7 @@
 
 #include "canvas/canvasscrollbar.h"
 #include "core/numbers.h"
-#include "shell/windowservices.h"
+#include "platform/windowservices.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "core/numbers.h"
-#include "shell/plotsymbols.h"
+#include "canvas/plotsymbols.h"
 #include "core/utilities.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "data/picktablemodel.h"
 #include "model/modeltable.h"
-#include "model/windowplacing.h"
+#include "platform/windowplacing.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "core/utilities.h"
-#include "shell/windowservices.h"
+#include "platform/windowservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

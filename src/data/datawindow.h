@@ -6,7 +6,7 @@
 // itself with start().
 
 #include "core/picktable.h"
-#include "model/windowlinks.h"
+#include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
 #include <QPointer>

@@ -4,20 +4,20 @@
 #include "core/datafile.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
-#include "model/modelprint.h"
+#include "platform/listprint.h"
 #include "model/modeltable.h"
-#include "model/windowplacing.h"
+#include "platform/windowplacing.h"
 #include "platform/atomicfile.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
+#include "dialogs/alertwindow.h"
+#include "platform/pagesettings.h"
+#include "platform/filetypes.h"
 #include "core/numbers.h"
-#include "shell/unixbutton.h"
+#include "dialogs/unixbutton.h"
 #include "core/utilities.h"
-#include "shell/windowservices.h"
+#include "platform/windowservices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -342,12 +342,12 @@ void DataWindow::copyData()
 bool DataWindow::_FilePrint_Action()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!App::instance().preparePrinter(printer))
+    if (!PrintSetup::instance().preparePrinter(printer))
         return false;
     QPainter g;
     if (!g.begin(&printer))
         return false;
-    PrintData(g, printer, App::printResolution(printer));
+    PrintData(g, printer, PrintSetup::printResolution(printer));
     g.end();
     return true;
 }

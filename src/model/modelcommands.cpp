@@ -2,14 +2,14 @@
 // and copying the model, and the Window menu.
 
 #include "core/modelfile.h"
-#include "model/modelprint.h"
+#include "platform/listprint.h"
 #include "model/modeltable.h"
 #include "core/modeltext.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
+#include "dialogs/alertwindow.h"
+#include "platform/pagesettings.h"
+#include "platform/filetypes.h"
 #include "core/numbers.h"
 
 #include <QClipboard>
@@ -96,9 +96,9 @@ QString ModelTable::modelTitle() const
 bool ModelTable::_FilePrint_Action()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!App::instance().preparePrinter(printer))
+    if (!PrintSetup::instance().preparePrinter(printer))
         return false;
-    const int r = App::printResolution(printer);
+    const int r = PrintSetup::printResolution(printer);
     QPainter g;
     if (!g.begin(&printer)) {
         prompts().message(QStringLiteral("The model could not be printed."));

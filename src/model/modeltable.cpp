@@ -5,19 +5,17 @@
 #include "data/datawindow.h"
 #include "model/layercelldelegate.h"
 #include "core/modelfile.h"
-#include "model/openfile.h"
-#include "model/windowplacing.h"
+#include "platform/windowplacing.h"
 #include "platform/atomicfile.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
+#include "dialogs/alertwindow.h"
+#include "platform/filetypes.h"
 #include "core/numbers.h"
 #include "platform/prefsstore.h"
-#include "shell/unixbutton.h"
-#include "shell/windowservices.h"
+#include "dialogs/unixbutton.h"
+#include "platform/windowservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -71,13 +69,6 @@ double shownValue(const QString& text, double stored, double unit)
 
 ModelTable* ModelTable::instance()
 {
-    // The application's unit commands (served when no window takes them)
-    // switch the units of the model window, creating one when none is open.
-    App::Hooks& hooks = App::instance().hooks;
-    if (!hooks.switchUnits)
-        hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
-    if (!hooks.openModel)
-        hooks.openModel = openFileCommand;
     if (!g_shared) {
         auto* w = new ModelTable;
         w->show();

@@ -5,7 +5,7 @@
 // Plot and Cross-section windows, which read and write its fields directly.
 
 #include "core/earthmodel.h"
-#include "model/windowlinks.h"
+#include "links/windowlinks.h"
 #include "platform/programwindow.h"
 #include "core/utilities.h"
 
@@ -22,7 +22,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class LayerCellDelegate;
 
-class ModelTable : public ProgramWindow {
+class ModelTable : public ProgramWindow, public ModelWindowLink {
     Q_OBJECT
 
 public:
@@ -148,10 +148,11 @@ public:
     void OpenDataWindow();
     PlotWindowLink* OpenPlotWindow();
     SectionWindowLink* OpenSectionWindow();
-    void checkClosedWindows();
+    void checkClosedWindows() override;
     // Writes the preferences file with this window's rectangles and units;
     // true when it was written.
-    bool savePreferences();
+    bool savePreferences() override;
+    QWidget* window() override { return this; }
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();

@@ -2,7 +2,6 @@
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
-#include "shell/app.h"
 #include "core/numbers.h"
 #include "platform/prefsstore.h"
 #include "platform/screenarea.h"
@@ -605,10 +604,6 @@ TEST_F(ModelTableTest, UnitMenuHandlersCallTheSwitches)
     EXPECT_TRUE(menu.choose("Unitskilometers"));
     EXPECT_EQ(w->distanceUnit, 1000);
     EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
-    // With no window in front the application's command reaches the model window.
-    w->hide();
-    EXPECT_TRUE(App::instance().menuAction("Unitsmetersm"));
-    EXPECT_EQ(w->distanceUnit, 1);
 }
 
 TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
