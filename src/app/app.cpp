@@ -2,9 +2,11 @@
 
 #include "app/openfile.h"
 #include "core/utilities.h"
+#include "data/datawindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/prefswindow.h"
 #include "help/helpengine.h"
+#include "links/windowlinks.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
@@ -39,7 +41,9 @@ App::App()
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
 
-    // The wiring of the commands that windows and dialogs serve.
+    // The wiring: the windows that one window opens for another ...
+    windowMakers().dataWindow = [] { return new DataWindow; };
+    // ... and the commands that windows and dialogs serve.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };
     hooks.openModel = openFileCommand;

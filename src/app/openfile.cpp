@@ -1,13 +1,12 @@
 #include "app/openfile.h"
 
 #include "core/modelfile.h"
+#include "links/windowlinks.h"
 #include "model/modeltable.h"
 #include "platform/prompts.h"
 #include "dialogs/alertwindow.h"
 #include "platform/filetypes.h"
 #include "core/utilities.h"
-#include "platform/windowregistry.h"
-
 
 namespace {
 
@@ -39,22 +38,22 @@ bool openFileCommand()
 
     const bool hasModel = t == Utilities::fileModel || t == Utilities::fileBoth;
     const bool hasData = t == Utilities::fileData || t == Utilities::fileBoth;
-    ModelTable* current = WindowRegistry::instance().find<ModelTable>();
-    if (hasModel && current && current->changed) {
+    ModelWindowLink* current = Utilities::findModelWindow();
+    if (hasModel && current && current->modelChanged()) {
         if (!mayOverwrite(QStringLiteral("model")))
             return false;
-    } else if (hasData && current && current->myDataWindow && current->myDataWindow->changed()) {
+    } else if (hasData && current && current->dataWindow() && current->dataWindow()->changed()) {
         if (!mayOverwrite(QStringLiteral("data")))
             return false;
     }
 
-    ModelTable* target = current ? current : ModelTable::instance();
+    ModelWindowLink* target = current ? current : ModelTable::instance();
     if (hasModel)
         target->OpenModel(path);
     if (hasData) {
         target->OpenDataWindow();
-        if (target->myDataWindow)
-            target->myDataWindow->OpenData(path);
+        if (DataWindowLink* data = target->dataWindow())
+            data->OpenData(path);
     }
     return true;
 }

@@ -54,29 +54,29 @@ AboutWindow::AboutWindow()
     setFixedSize(432, 125);
 
     // Keyboard order: the credit, then the version.
-    StaticText1 = new QLabel(QString::fromUtf8(kCredit), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    QFont plain = StaticText1->font();
+    creditText = new QLabel(QString::fromUtf8(kCredit), this);
+    creditText->setObjectName(QStringLiteral("creditText"));
+    QFont plain = creditText->font();
     plain.setPixelSize(12);
     plain.setBold(false);
-    StaticText1->setFont(plain);
-    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    StaticText1->setGeometry(20, 34, 381, 115);
+    creditText->setFont(plain);
+    creditText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    creditText->setGeometry(20, 34, 381, 115);
 
-    StaticText2 = new QLabel(QStringLiteral("Version"), this);
-    StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    QFont bold = StaticText2->font();
+    versionText = new QLabel(QStringLiteral("Version"), this);
+    versionText->setObjectName(QStringLiteral("versionText"));
+    QFont bold = versionText->font();
     bold.setPixelSize(16);
     bold.setBold(true);
-    StaticText2->setFont(bold);
-    StaticText2->setAlignment(Qt::AlignCenter);
-    StaticText2->setGeometry(50, 2, 329, 20);
-    StaticText2_Open();
+    versionText->setFont(bold);
+    versionText->setAlignment(Qt::AlignCenter);
+    versionText->setGeometry(50, 2, 329, 20);
+    versionText_Open();
 }
 
-void AboutWindow::StaticText2_Open()
+void AboutWindow::versionText_Open()
 {
-    StaticText2->setText(longVersionText());
+    versionText->setText(longVersionText());
 }
 
 bool AboutWindow::Event_MouseDown(int, int)

@@ -12,11 +12,11 @@ public:
     // The open About window, or a new one.
     static AboutWindow* instance();
 
-    QLabel* StaticText1 = nullptr; // the credit
-    QLabel* StaticText2 = nullptr; // the version
+    QLabel* creditText = nullptr;
+    QLabel* versionText = nullptr;
 
     // Sets the version label to the program's long version text.
-    void StaticText2_Open();
+    void versionText_Open();
     // Closes the window; no further mouse tracking.
     bool Event_MouseDown(int x, int y);
     // Runs once, however the window was closed.

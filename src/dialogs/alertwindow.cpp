@@ -46,12 +46,12 @@ AlertWindow::AlertWindow()
 
     auto* layout = new AnchorLayout(this, QSize(423, 165));
 
-    ImageWell1 = new QLabel(this);
-    ImageWell1->setObjectName(QStringLiteral("ImageWell1"));
+    iconImage = new QLabel(this);
+    iconImage->setObjectName(QStringLiteral("iconImage"));
     const QImage icon = AppIcon();
     if (!icon.isNull())
-        ImageWell1->setPixmap(QPixmap::fromImage(icon));
-    layout->place(ImageWell1, 20, 14, 64, 64, Qt::LeftEdge | Qt::TopEdge);
+        iconImage->setPixmap(QPixmap::fromImage(icon));
+    layout->place(iconImage, 20, 14, 64, 64, Qt::LeftEdge | Qt::TopEdge);
 
     StaticText1 = new QLabel(QStringLiteral("Label:"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));

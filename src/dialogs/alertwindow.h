@@ -23,7 +23,7 @@ public:
     // True when last hidden by OKButton, false when by cancelButton.
     bool ok = false;
 
-    QLabel* ImageWell1 = nullptr;
+    QLabel* iconImage = nullptr;
     QLabel* StaticText1 = nullptr;
     UnixButton* OKButton = nullptr;
     UnixButton* cancelButton = nullptr;

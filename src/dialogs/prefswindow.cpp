@@ -64,15 +64,15 @@ PrefsWindow::PrefsWindow()
 
 void PrefsWindow::CreateControls()
 {
-    StaticText1 = withFont(new QLabel(QStringLiteral("Significant Digits to Display:")));
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    place(StaticText1, 20, 14, 180, 20);
+    digitsLabel = withFont(new QLabel(QStringLiteral("Significant Digits to Display:")));
+    digitsLabel->setObjectName(QStringLiteral("digitsLabel"));
+    place(digitsLabel, 20, 14, 180, 20);
 
-    PopupMenu1 = withFont(new QComboBox);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    PopupMenu1->setCurrentIndex(2);
-    place(PopupMenu1, 223, 14, 80, 20);
+    digitsMenu = withFont(new QComboBox);
+    digitsMenu->setObjectName(QStringLiteral("digitsMenu"));
+    digitsMenu->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    digitsMenu->setCurrentIndex(2);
+    place(digitsMenu, 223, 14, 80, 20);
 
     OKButton = withFont(new UnixButton(QStringLiteral("OK")));
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -92,12 +92,12 @@ void PrefsWindow::CreateControls()
     PulseLengthEF->setAlignment(Qt::AlignLeft);
     place(PulseLengthEF, 20, 89, 80, 22);
 
-    StaticText2 = withFont(new QLabel(QStringLiteral("ms pulse length")));
-    StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    place(StaticText2, 117, 90, 100, 20);
+    pulseLengthLabel = withFont(new QLabel(QStringLiteral("ms pulse length")));
+    pulseLengthLabel->setObjectName(QStringLiteral("pulseLengthLabel"));
+    place(pulseLengthLabel, 117, 90, 100, 20);
 
-    setTabOrder(StaticText1, PopupMenu1);
-    setTabOrder(PopupMenu1, OKButton);
+    setTabOrder(digitsLabel, digitsMenu);
+    setTabOrder(digitsMenu, OKButton);
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, UncertaintyCheckbox);
     setTabOrder(UncertaintyCheckbox, PulseLengthEF);
@@ -117,14 +117,14 @@ void PrefsWindow::Event_Open()
 {
     // A hand-edited file may hold a digit count the pop-up does not offer;
     // the nearest item is shown, and OK stores what is shown.
-    PopupMenu1->setCurrentIndex(std::clamp(Utilities::significantDigits - 1, 0, 3));
+    digitsMenu->setCurrentIndex(std::clamp(Utilities::significantDigits - 1, 0, 3));
     PulseLengthEF->setText(qs(Str(Utilities::pulseLength * 1000)));
     UncertaintyCheckbox->setChecked(Utilities::useErrorBars);
 }
 
 void PrefsWindow::OKButton_Action()
 {
-    Utilities::significantDigits = PopupMenu1->currentIndex() + 1;
+    Utilities::significantDigits = digitsMenu->currentIndex() + 1;
     Utilities::useErrorBars = UncertaintyCheckbox->isChecked();
 
     // Every Data window, whether or not the box changed; the count is taken

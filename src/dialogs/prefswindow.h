@@ -23,13 +23,13 @@ public:
     // Shows the dialog, or brings it to the front with its edits kept.
     void Show();
 
-    QLabel* StaticText1 = nullptr;
-    QComboBox* PopupMenu1 = nullptr;
+    QLabel* digitsLabel = nullptr;
+    QComboBox* digitsMenu = nullptr;
     UnixButton* OKButton = nullptr;
     UnixButton* CancelButton = nullptr;
     QCheckBox* UncertaintyCheckbox = nullptr;
     QLineEdit* PulseLengthEF = nullptr;
-    QLabel* StaticText2 = nullptr;
+    QLabel* pulseLengthLabel = nullptr;
 
     void OKButton_Action();
     void CancelButton_Action();

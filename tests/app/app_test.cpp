@@ -200,7 +200,7 @@ TEST_F(AppTest, CommandsThatNoWindowServesReachTheApplication)
 TEST_F(AppTest, UnitCommandsWithNoWindowInFrontReachTheModelWindow)
 {
     QPointer<ModelTable> w = ModelTable::instance();
-    w->changeTokm();
+    w->changeToKilometers();
     // With no window in front the application's command reaches the model window.
     w->hide();
     EXPECT_TRUE(App::instance().menuAction("Unitsmetersm"));

@@ -13,7 +13,7 @@ TEST_F(DataWindowTest, WindowDataOpensTheTableOfTheDefaultModel)
     EXPECT_EQ(d->windowTitle(), "Data[*]");
     EXPECT_FALSE(d->isWindowModified());
     EXPECT_EQ(d->clientSize(), QSize(542, 348));
-    EXPECT_EQ(d->myModelTable, m);
+    EXPECT_EQ(d->myModelTable.get(), m.data());
     EXPECT_EQ(headings(), QStringList({"Geophone", "Distance (m)", "Picked time (ms)"}));
     ASSERT_EQ(d->TimesListBox->model()->rowCount(), 10);
     for (int r = 0; r < 10; ++r) {
@@ -175,10 +175,10 @@ TEST_F(DataWindowTest, UnitsAndUncertaintiesRewriteTheCells)
     EXPECT_EQ(cell(1, 2), "");
     EXPECT_EQ(heading(2), "Picked time (s)");
     EXPECT_TRUE(d->RMSText->text().endsWith(" s"));
-    m->ChangeToMillisecond();
+    m->changeToMilliseconds();
     EXPECT_EQ(cell(0, 2), "12.5");
 
-    m->changeTokm();
+    m->changeToKilometers();
     EXPECT_EQ(heading(1), "Distance (km)");
     EXPECT_EQ(cell(0, 1), qs(Utilities::formattedString(0.01)));
     EXPECT_EQ(cell(1, 1), qs(Utilities::formattedString(0.02)));

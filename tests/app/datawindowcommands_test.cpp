@@ -215,7 +215,7 @@ TEST_F(DataCommandsTest, CopyDataPutsTheTableOnTheClipboard)
                     (g == 2 ? "12.5" : "") + "\n";
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 
-    m->changeTokm();
+    m->changeToKilometers();
     chooseInData("EditCopyModel");
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         "Data\n10 geophones spaced " + qs(Utilities::formattedString(0.01)) + " km apart\nShots " +

@@ -103,8 +103,8 @@ TEST_F(AppModelCommandsTest, SaveAndReopenGiveTheSameModel)
     EXPECT_EQ(w->EditShotOffset->text(), "-5");
     EXPECT_EQ(w->EditGeophoneSpace->text(), "2.5");
     EXPECT_EQ(cells(), QStringList({"1", "12.5", "4000.0005", "2", "10", "1234.5678", "3", "INF", "8000"}));
-    EXPECT_FALSE(w->ListBox1->item(2, 1)->flags() & Qt::ItemIsEditable);   // the half-space
-    EXPECT_TRUE(w->ListBox1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->layerTable->item(2, 1)->flags() & Qt::ItemIsEditable);   // the half-space
+    EXPECT_TRUE(w->layerTable->item(1, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(w->changed);
     EXPECT_FALSE(w->isWindowModified());
     EXPECT_FALSE(w->loading);

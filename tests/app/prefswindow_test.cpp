@@ -1,3 +1,4 @@
+#include "core/picktable.h"
 #include "model/modeltable.h"
 #include "platform/windowregistry.h"
 #include "dialogs/aboutwindow.h"
@@ -26,7 +27,7 @@ public:
     QList<bool> shownWith;
 
     QWidget* window() override { return this; }
-    bool start(ModelTable&) override { return true; }
+    bool start(ModelWindowLink&) override { return true; }
     void updateWavesShown() override {}
     void updateRMS() override {}
     void distanceUnitChange() override {}
@@ -35,6 +36,10 @@ public:
     FitWindowLink* fitWindow() const override { return nullptr; }
     bool openFitWindow() override { return false; }
     void OpenData(const QString&) override {}
+    const PickTable& pickTable() const override { return table; }
+    dixLayer invertReflection(int) const override { return {}; }
+    ModelWindowLink* modelWindow() const override { return nullptr; }
+    PickTable table;
 };
 
 namespace {
@@ -89,15 +94,15 @@ TEST_F(PrefsDialogTest, ShowsTheCurrentSettings)
     p->Show();
     EXPECT_EQ(p->windowTitle(), "Preferences");
     EXPECT_EQ(p->size(), QSize(378, 176));
-    EXPECT_EQ(p->PopupMenu1->currentText(), "3");
+    EXPECT_EQ(p->digitsMenu->currentText(), "3");
     EXPECT_EQ(p->PulseLengthEF->text(), "15");
     EXPECT_FALSE(p->UncertaintyCheckbox->isChecked());
-    EXPECT_EQ(p->StaticText1->text(), "Significant Digits to Display:");
-    EXPECT_EQ(p->StaticText2->text(), "ms pulse length");
+    EXPECT_EQ(p->digitsLabel->text(), "Significant Digits to Display:");
+    EXPECT_EQ(p->pulseLengthLabel->text(), "ms pulse length");
     QTest::qWait(1);
     ASSERT_TRUE(p->grab().save(testOutputPath("preferences.png")));
     // Every text fits its control.
-    for (QLabel* l : {p->StaticText1, p->StaticText2})
+    for (QLabel* l : {p->digitsLabel, p->pulseLengthLabel})
         EXPECT_LE(l->sizeHint().width(), l->width()) << l->text().toStdString();
     EXPECT_LE(p->UncertaintyCheckbox->sizeHint().width(), p->UncertaintyCheckbox->width());
     EXPECT_LE(p->OKButton->fontMetrics().horizontalAdvance("Cancel") + 8, p->CancelButton->width());
@@ -108,7 +113,7 @@ TEST_F(PrefsDialogTest, ShowsTheCurrentSettings)
     Utilities::pulseLength = 0.0125;
     Utilities::useErrorBars = true;
     p = PrefsWindow::instance();
-    EXPECT_EQ(p->PopupMenu1->currentText(), "4");
+    EXPECT_EQ(p->digitsMenu->currentText(), "4");
     EXPECT_EQ(p->PulseLengthEF->text(), "12.5");
     EXPECT_TRUE(p->UncertaintyCheckbox->isChecked());
 }
@@ -119,7 +124,7 @@ TEST_F(PrefsDialogTest, OkAppliesTheSettingsAndWritesThePreferencesFile)
     DataWindowStandIn data;
     PrefsWindow* p = PrefsWindow::instance();
     p->Show();
-    p->PopupMenu1->setCurrentIndex(1);
+    p->digitsMenu->setCurrentIndex(1);
     QTest::mouseClick(p->UncertaintyCheckbox, Qt::LeftButton);
     p->PulseLengthEF->selectAll();
     QTest::keyClicks(p->PulseLengthEF, "20");
@@ -156,7 +161,7 @@ TEST_F(PrefsDialogTest, CancelAndTheCloseControlChangeAndWriteNothing)
     for (int way = 0; way < 3; ++way) {
         PrefsWindow* p = PrefsWindow::instance();
         p->Show();
-        p->PopupMenu1->setCurrentIndex(0);
+        p->digitsMenu->setCurrentIndex(0);
         p->UncertaintyCheckbox->setChecked(true);
         p->PulseLengthEF->setText("40");
         if (way == 0)
@@ -218,14 +223,14 @@ TEST_F(PrefsDialogTest, AboutShowsTheVersionAndClosesOnAPress)
             return 0;
         EXPECT_EQ(d.windowTitle(), "About Talvane");
         EXPECT_EQ(d.size(), QSize(432, 125));
-        EXPECT_EQ(about->StaticText2->text(), longVersionText());
-        EXPECT_TRUE(about->StaticText2->font().bold());
-        EXPECT_EQ(about->StaticText2->font().pixelSize(), 16);
-        EXPECT_TRUE(about->StaticText1->text().startsWith("Sondrix, 2024"));
+        EXPECT_EQ(about->versionText->text(), longVersionText());
+        EXPECT_TRUE(about->versionText->font().bold());
+        EXPECT_EQ(about->versionText->font().pixelSize(), 16);
+        EXPECT_TRUE(about->creditText->text().startsWith("Sondrix, 2024"));
         QTest::qWait(1);
         EXPECT_TRUE(d.grab().save(testOutputPath("about.png")));
         // One press on the credit closes the window (no release needed).
-        QTest::mousePress(about->StaticText1, Qt::LeftButton, {}, QPoint(100, 20));
+        QTest::mousePress(about->creditText, Qt::LeftButton, {}, QPoint(100, 20));
         closedByPress = !d.isVisible();
         return d.result();
     });

@@ -178,8 +178,8 @@ TEST_F(AlertTest, AlertLayoutKeepsButtonsAtTheBottomRight)
     EXPECT_EQ(a.size(), QSize(423, 165));
     EXPECT_EQ(a.OKButton->geometry(), QRect(291, 125, 91, 20));
     EXPECT_EQ(a.cancelButton->geometry(), QRect(163, 125, 97, 20));
-    EXPECT_EQ(a.ImageWell1->geometry(), QRect(20, 14, 64, 64));
-    ASSERT_FALSE(a.ImageWell1->pixmap().isNull());
+    EXPECT_EQ(a.iconImage->geometry(), QRect(20, 14, 64, 64));
+    ASSERT_FALSE(a.iconImage->pixmap().isNull());
     a.grab().save(testOutputPath("alertwindow.png"));
 
     a.resize(523, 215);

@@ -29,13 +29,13 @@ TEST_F(ModelCommandsTest, ReadingShrinksTheListAndKeepsTheUnits)
 {
     for (int i = 0; i < 4; ++i)
         QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 5);
-    w->changeTokm();
+    ASSERT_EQ(w->layerTable->rowCount(), 5);
+    w->changeToKilometers();
     w->changed = false;
     const QString path = writeFile("small.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n"
                                                 "Layer,1,10,500,0\nLayer,2,20,1500,0\nLayer,3,9e10,3000,0\n");
     EXPECT_TRUE(w->OpenModel(path));
-    EXPECT_EQ(w->ListBox1->rowCount(), 3);
+    EXPECT_EQ(w->layerTable->rowCount(), 3);
     EXPECT_EQ(cells(), QStringList({"1", "0.01", "500", "2", "0.02", "1500", "3", "INF", "3000"}));
     EXPECT_EQ(w->EditShotOffset->text(), "0.01");
     EXPECT_TRUE(w->DeleteLayerButton->isEnabled());
@@ -114,8 +114,8 @@ TEST_F(ModelCommandsTest, CopyModelPutsTheModelOnTheClipboard)
     const QString path = writeFile("flat.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n"
                                                "Layer,1,10,500,0\nLayer,2,9e10,3000,0\n");
     ASSERT_TRUE(w->OpenModel(path));
-    w->changeTokm();
-    w->Changetokps();
+    w->changeToKilometers();
+    w->changeToKps();
     const bool wasChanged = w->changed;
     EXPECT_TRUE(choose("EditCopyModel"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),

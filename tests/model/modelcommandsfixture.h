@@ -3,6 +3,7 @@
 // folder, a temporary folder for files and a stand-in for its Data window.
 
 #include "core/modelfile.h"
+#include "core/picktable.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
@@ -40,7 +41,7 @@ struct StubData : QWidget, DataWindowLink {
     QStringList calls;
     bool unsaved = false;
     QWidget* window() override { return this; }
-    bool start(ModelTable&) override { return true; }
+    bool start(ModelWindowLink&) override { return true; }
     void updateWavesShown() override {}
     void updateRMS() override {}
     void distanceUnitChange() override {}
@@ -54,6 +55,10 @@ struct StubData : QWidget, DataWindowLink {
         return true;
     }
     void OpenData(const QString& path) override { calls << "OpenData " + QFileInfo(path).fileName(); }
+    const PickTable& pickTable() const override { return table; }
+    dixLayer invertReflection(int) const override { return {}; }
+    ModelWindowLink* modelWindow() const override { return nullptr; }
+    PickTable table;
 };
 
 inline int pdfPageCount(const QString& path)
@@ -116,7 +121,7 @@ protected:
     QStringList cells() const
     {
         QStringList out;
-        for (int r = 0; r < w->ListBox1->rowCount(); ++r)
+        for (int r = 0; r < w->layerTable->rowCount(); ++r)
             for (int c = 0; c < 3; ++c)
                 out << w->cellText(r, c);
         return out;
