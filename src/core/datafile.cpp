@@ -11,25 +11,16 @@ namespace {
 
 constexpr int kMaxReflectors = maxLayers - 1;
 
-// A time written to the file: empty for no pick.
-std::string timeField(const std::string& cellText, double timeUnit)
-{
-    if (isBlankText(cellText))
-        return {};
-    return Str(Val(cellText) * timeUnit);
-}
-
-// A cell read from the file: empty for a missing or empty field.
-std::string cellFromField(const std::map<int, std::vector<std::string>>& lines, int g, std::size_t field,
-                          double timeUnit)
+// A time read from the file: nothing for a missing, empty or unusable field.
+std::optional<double> timeFromField(const std::map<int, std::vector<std::string>>& lines, int g, std::size_t field)
 {
     const auto it = lines.find(g);
     if (it == lines.end() || field >= it->second.size() || isBlankText(it->second[field]))
-        return {};
+        return std::nullopt;
     const double seconds = Val(it->second[field]);
     if (!std::isfinite(seconds))
-        return {};
-    return Str(seconds / timeUnit);
+        return std::nullopt;
+    return seconds;
 }
 
 // The highest geophone number up to limit that has a line.
@@ -53,11 +44,15 @@ std::string dataFileText(const PickTable& table, const EarthModel& model, const 
     // have no pick group yet (layers added since the last calculation) get
     // empty fields.
     const int K = view.reflections ? std::max(1, model.halfSpace() - 1) : 1;
+    // The distance is written as the table shows it, back in metres; a time
+    // is written in seconds, and an empty field is no pick.
     const auto line = [&](const char* key, int row, auto columnOf) {
         std::string l = std::string(key) + "," + table.cell(row, 0) + "," +
                         Str(Val(table.cell(row, 1)) * view.distanceUnit);
-        for (int j = 1; j <= K; ++j)
-            l += "," + timeField(table.cell(row, columnOf(j)), view.timeUnit);
+        for (int j = 1; j <= K; ++j) {
+            const std::optional<double> t = table.value(row, columnOf(j));
+            l += "," + (t ? Str(*t) : std::string());
+        }
         return l + "\n";
     };
     for (int r = 0; r < table.rowCount(); ++r) {
@@ -202,9 +197,9 @@ void fillFromDataFile(PickTable& table, const DataFileRecord& file, int geophone
             continue;
         for (int j = 1; j <= F; ++j) {
             const std::size_t field = static_cast<std::size_t>(j) + 2;
-            table.setCell(row, table.pickColumn(j), cellFromField(file.timeLines, k, field, timeUnit));
+            table.setTime(row, table.pickColumn(j), timeFromField(file.timeLines, k, field));
             if (errors)
-                table.setCell(row, table.uncertaintyColumn(j), cellFromField(file.errorLines, k, field, timeUnit));
+                table.setTime(row, table.uncertaintyColumn(j), timeFromField(file.errorLines, k, field));
         }
     }
 }

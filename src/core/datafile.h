@@ -86,8 +86,9 @@ DataFileActions dataFileActions(const DataFileRecord& file, const DataModelFacts
                                 const std::function<bool(const DataQuestion&)>& ask);
 
 // Loads the file's picks (and its uncertainties when the table shows them and
-// the file has them for every geophone it has times for) into the table,
-// after the caller applied the actions.  halfSpace and reflections are the
-// model's after the questions.  Rows go back in geophone order first.
+// the file has them for every geophone it has times for) into the table, in
+// seconds, after the caller applied the actions.  halfSpace and reflections
+// are the model's after the questions; nothing is loaded unless timeUnit is a
+// positive unit.  Rows go back in geophone order first.
 void fillFromDataFile(PickTable& table, const DataFileRecord& file, int geophonesToFill, int halfSpace,
                       bool reflections, double timeUnit);

@@ -22,16 +22,17 @@ std::string without(std::string_view field, char c)
 
 } // namespace
 
-std::string geophoneLine(int numGeophone, double spacing, double distanceUnit)
+std::string geophoneLine(int numGeophone, double spacing, double distanceUnit, int significantDigits)
 {
-    return IntStr(numGeophone) + " geophones spaced " + Utilities::formattedString(spacing / distanceUnit)
-           + (kilometres(distanceUnit) ? " km apart" : " meters apart");
+    return IntStr(numGeophone) + " geophones spaced " +
+           Utilities::formattedString(spacing / distanceUnit, significantDigits) +
+           (kilometres(distanceUnit) ? " km apart" : " meters apart");
 }
 
-std::string shotsLine(double shotOffset, double distanceUnit)
+std::string shotsLine(double shotOffset, double distanceUnit, int significantDigits)
 {
-    return "Shots " + Utilities::formattedString(shotOffset / distanceUnit)
-           + (kilometres(distanceUnit) ? " km from end geophones" : " meters from end geophones");
+    return "Shots " + Utilities::formattedString(shotOffset / distanceUnit, significantDigits) +
+           (kilometres(distanceUnit) ? " km from end geophones" : " meters from end geophones");
 }
 
 std::string listText(const ListContents& list)

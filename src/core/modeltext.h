@@ -3,14 +3,19 @@
 // cells as tab-separated text, and the column widths of a printed list.
 // Plain C++: the window hands in what its list shows.
 
+#include "core/utilities.h"
+
 #include <string>
 #include <vector>
 
 // "10 geophones spaced 10.0 meters apart" in the display distance unit
-// (metres per shown unit; kilometre wording from 10 up).
-std::string geophoneLine(int numGeophone, double spacing, double distanceUnit);
+// (metres per shown unit; kilometre wording from 10 up), with the given
+// significant digits.  The model window prints and copies it, and so does
+// the Data window.
+std::string geophoneLine(int numGeophone, double spacing, double distanceUnit,
+                         int significantDigits = Utilities::significantDigits);
 // "Shots 10.0 meters from end geophones".
-std::string shotsLine(double shotOffset, double distanceUnit);
+std::string shotsLine(double shotOffset, double distanceUnit, int significantDigits = Utilities::significantDigits);
 
 // One cell of a list as printed: a check box prints "Yes" or "No" instead of
 // its text.

@@ -1,24 +1,33 @@
 #include "core/picktable.h"
 
 #include "core/modelfile.h"
+#include "core/modeltext.h"
 #include "core/numbers.h"
 #include "core/utilities.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace {
 
-const std::string kNoText;
+// An empty cell among the numbers: a not-a-number with a payload of its own,
+// so that a computed not-a-number still reads as a number.
+constexpr std::uint64_t kNothingBits = 0x7FF8'0000'0000'5A17ULL;
+const double kNothing = std::bit_cast<double>(kNothingBits);
 
-bool startsWith(const std::string& text, const char* prefix)
+bool isNothing(double v)
 {
-    return text.rfind(prefix, 0) == 0;
+    return std::bit_cast<std::uint64_t>(v) == kNothingBits;
 }
 
-double geophoneDistance(const EarthModel& m, int g)
+std::optional<double> present(double v)
 {
-    return (g - 1) * m.spacing + m.shotOffset;
+    if (isNothing(v))
+        return std::nullopt;
+    return v;
 }
 
 std::string distanceHeading(double distanceUnit)
@@ -26,17 +35,14 @@ std::string distanceHeading(double distanceUnit)
     return distanceUnit >= 10 ? "Distance (km)" : "Distance (m)";
 }
 
-// -1, 0 or 1 as a's number is below, equal to or above b's.
-int compareCells(const std::string& a, const std::string& b)
-{
-    const double va = Val(a);
-    const double vb = Val(b);
-    return va > vb ? 1 : (va < vb ? -1 : 0);
-}
-
 std::string pickHeading(double timeUnit)
 {
     return timeUnit >= 1 ? "Picked time (s)" : "Picked time (ms)";
+}
+
+int compareNumbers(double a, double b)
+{
+    return a > b ? 1 : (a < b ? -1 : 0);
 }
 
 } // namespace
@@ -47,53 +53,209 @@ bool isBlankText(std::string_view text)
 }
 
 PickTable::PickTable()
-    : mHeadings{"Geophone", "Distance(m)", "Picked time (ms)"}, mEditable{false, false, true}
+    : mColumns{{"Geophone", false, Role::GeophoneNumber, 0},
+               {"Distance(m)", false, Role::Distance, 0},
+               {"Picked time (ms)", true, Role::Pick, 1}},
+      mPicks(2), mReflectionTimes(1)
 {
 }
 
-const std::string& PickTable::cell(int row, int column) const
+// ---------------------------------------------------------------- cells
+
+int PickTable::storageRow(int row) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return kNoText;
-    return mRows[row][column];
+    return mOrder.empty() ? row : mOrder[static_cast<std::size_t>(row)];
 }
 
-void PickTable::setCell(int row, int column, std::string text)
+const PickTable::Column* PickTable::column(int c) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (c < 0 || c >= columnCount())
+        return nullptr;
+    return &mColumns[static_cast<std::size_t>(c)];
+}
+
+const PickTable::Entries* PickTable::entriesOf(const Column& c) const
+{
+    const std::vector<Entries>& groups = c.role == Role::Pick ? mPicks : mErrors;
+    if (c.index < 1 || c.index >= static_cast<int>(groups.size()))
+        return nullptr;
+    return &groups[static_cast<std::size_t>(c.index)];
+}
+
+PickTable::Entries* PickTable::entriesOf(const Column& c)
+{
+    return const_cast<Entries*>(std::as_const(*this).entriesOf(c));
+}
+
+std::optional<double> PickTable::entryAt(const Column& c, int geophoneIndex) const
+{
+    const Entries* e = entriesOf(c);
+    if (!e || e->seconds.empty())
+        return std::nullopt;
+    return present(e->seconds[static_cast<std::size_t>(geophoneIndex)]);
+}
+
+std::uint64_t PickTable::typedKey(int geophoneIndex, const Column& c)
+{
+    return (static_cast<std::uint64_t>(geophoneIndex) << 16) | (static_cast<std::uint64_t>(c.index) << 1) |
+           (c.role == Role::Uncertainty ? 1U : 0U);
+}
+
+void PickTable::setEntry(const Column& c, int geophoneIndex, std::optional<double> seconds, Form form,
+                         const std::string& typed)
+{
+    Entries* e = entriesOf(c);
+    if (!e)
         return;
-    mRows[row][column] = std::move(text);
+    const std::uint64_t key = typedKey(geophoneIndex, c);
+    mTyped.erase(key);
+    if (e->seconds.empty()) {
+        if (!seconds)
+            return;
+        // The first entry of a group makes room for all its rows.
+        e->seconds.assign(static_cast<std::size_t>(mRowCount), kNothing);
+        e->form.assign(static_cast<std::size_t>(mRowCount), Form::Number);
+    }
+    const auto i = static_cast<std::size_t>(geophoneIndex);
+    e->seconds[i] = seconds ? *seconds : kNothing;
+    e->form[i] = seconds ? form : Form::Number;
+    if (seconds && form == Form::Typed)
+        mTyped[key] = typed;
 }
 
-std::string PickTable::heading(int column) const
+std::string PickTable::entryText(const Column& c, int geophoneIndex) const
 {
-    if (column < 0 || column >= columnCount())
+    const Entries* e = entriesOf(c);
+    if (!e || e->seconds.empty())
         return {};
-    return mHeadings[column];
+    const auto i = static_cast<std::size_t>(geophoneIndex);
+    const double v = e->seconds[i];
+    if (isNothing(v))
+        return {};
+    switch (e->form[i]) {
+    case Form::Typed:
+        if (auto it = mTyped.find(typedKey(geophoneIndex, c)); it != mTyped.end())
+            return it->second;
+        break;
+    case Form::ModelTime:
+        return formatted(v / mTimeUnit, mDigits);
+    case Form::Number:
+        break;
+    }
+    return Str(v / mTimeUnit);
 }
 
-bool PickTable::isEditable(int column) const
+double PickTable::distanceOf(int geophoneIndex) const
 {
-    return column >= 0 && column < columnCount() && mEditable[column];
+    return geophoneIndex * mSpacing + mShotOffset;
 }
 
-ColumnKind PickTable::columnKind(int column) const
+std::string PickTable::cell(int row, int c) const
 {
-    if (column < 0 || column >= columnCount())
+    const Column* col = column(c);
+    if (!col || row < 0 || row >= rowCount())
+        return {};
+    const int g = storageRow(row);
+    switch (col->role) {
+    case Role::GeophoneNumber:
+        return IntStr(g + 1);
+    case Role::Distance:
+        return formatted(distanceOf(g) / mDistanceUnit, mDigits);
+    case Role::Pick:
+    case Role::Uncertainty:
+        return entryText(*col, g);
+    case Role::ModelTime:
+    case Role::OtherTime: {
+        const auto t = value(row, c);
+        return t ? formatted(*t / mTimeUnit, mDigits) : std::string();
+    }
+    case Role::Blank:
+        break;
+    }
+    return {};
+}
+
+std::optional<double> PickTable::value(int row, int c) const
+{
+    const Column* col = column(c);
+    if (!col || row < 0 || row >= rowCount())
+        return std::nullopt;
+    const int g = storageRow(row);
+    const auto at = [g](const std::vector<std::vector<double>>& columns, int i) -> std::optional<double> {
+        if (i < 0 || i >= static_cast<int>(columns.size()) || columns[static_cast<std::size_t>(i)].empty())
+            return std::nullopt;
+        return present(columns[static_cast<std::size_t>(i)][static_cast<std::size_t>(g)]);
+    };
+    switch (col->role) {
+    case Role::GeophoneNumber:
+        return g + 1;
+    case Role::Distance:
+        return distanceOf(g);
+    case Role::Pick:
+    case Role::Uncertainty:
+        return entryAt(*col, g);
+    case Role::ModelTime:
+        return at(mReflectionTimes, col->index);
+    case Role::OtherTime:
+        return at(mOtherTimes, col->index);
+    case Role::Blank:
+        break;
+    }
+    return std::nullopt;
+}
+
+void PickTable::setCell(int row, int c, const std::string& text)
+{
+    const Column* col = column(c);
+    if (!col || row < 0 || row >= rowCount() || (col->role != Role::Pick && col->role != Role::Uncertainty))
+        return;
+    if (isBlankText(text))
+        setEntry(*col, storageRow(row), std::nullopt, Form::Number);
+    else
+        setEntry(*col, storageRow(row), Val(text) * mTimeUnit, Form::Typed, text);
+}
+
+void PickTable::setTime(int row, int c, std::optional<double> seconds)
+{
+    const Column* col = column(c);
+    if (!col || row < 0 || row >= rowCount() || (col->role != Role::Pick && col->role != Role::Uncertainty))
+        return;
+    setEntry(*col, storageRow(row), seconds, Form::Number);
+}
+
+std::string PickTable::heading(int c) const
+{
+    const Column* col = column(c);
+    return col ? col->heading : std::string();
+}
+
+bool PickTable::isEditable(int c) const
+{
+    const Column* col = column(c);
+    return col && col->editable;
+}
+
+ColumnKind PickTable::columnKind(int c) const
+{
+    const Column* col = column(c);
+    if (!col)
         return ColumnKind::Empty;
-    if (column == 0)
+    switch (col->role) {
+    case Role::GeophoneNumber:
         return ColumnKind::Geophone;
-    if (column == 1)
+    case Role::Distance:
         return ColumnKind::Distance;
-    const std::string& h = mHeadings[column];
-    if (startsWith(h, "Picked time") || startsWith(h, "Pick R"))
+    case Role::Pick:
         return ColumnKind::Pick;
-    if (h == "Error" || startsWith(h, "Pick E"))
+    case Role::Uncertainty:
         return ColumnKind::Uncertainty;
-    if (startsWith(h, "Refl"))
+    case Role::ModelTime:
         return ColumnKind::ReflectionTime;
-    if (h == "Airwave" || h == "Ground Roll" || h == "Direct" || h == "Refraction")
+    case Role::OtherTime:
         return ColumnKind::OtherArrival;
+    case Role::Blank:
+        break;
+    }
     return ColumnKind::Empty;
 }
 
@@ -101,7 +263,7 @@ int PickTable::geophoneOfRow(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
-    return Int32(Val(mRows[row][0]));
+    return storageRow(row) + 1;
 }
 
 int PickTable::rowOfGeophone(int g) const
@@ -116,9 +278,9 @@ int PickTable::rowOfGeophone(int g) const
     return -1;
 }
 
-const std::string& PickTable::geophoneCell(int g, int column) const
+std::string PickTable::geophoneCell(int g, int c) const
 {
-    return cell(rowOfGeophone(g), column);
+    return cell(rowOfGeophone(g), c);
 }
 
 int PickTable::pickColumn(int group) const
@@ -137,40 +299,44 @@ int PickTable::uncertaintyColumn(int group) const
 int PickTable::modelTimeColumn(int group) const
 {
     const int p = pickColumn(group);
-    return p < 0 || !mModelTimes ? -1 : p + mStep - 1;
+    return p < 0 || !mHasModelTimes ? -1 : p + mStep - 1;
 }
 
-void PickTable::setColumnCount(int count)
+// ---------------------------------------------------------------- rebuilding
+
+void PickTable::resizeRows(int count)
 {
-    count = std::max(count, 0);
-    mHeadings.resize(count);
-    mEditable.resize(count, false);
-    for (auto& row : mRows)
-        row.resize(count);
+    if (count < mRowCount) {
+        // Entries of geophones that leave the table do not come back with them.
+        std::erase_if(mTyped, [count](const auto& entry) { return static_cast<int>(entry.first >> 16) >= count; });
+    }
+    for (std::vector<Entries>* groups : {&mPicks, &mErrors})
+        for (Entries& e : *groups)
+            if (!e.seconds.empty()) {
+                e.seconds.resize(static_cast<std::size_t>(count), kNothing);
+                e.form.resize(static_cast<std::size_t>(count), Form::Number);
+            }
+    mRowCount = count;
 }
 
-void PickTable::insertColumn(int at)
+void PickTable::keepGroups(int groups)
 {
-    mHeadings.insert(mHeadings.begin() + at, std::string());
-    mEditable.insert(mEditable.begin() + at, false);
-    for (auto& row : mRows)
-        row.insert(row.begin() + at, std::string());
+    for (std::vector<Entries>* entries : {&mPicks, &mErrors}) {
+        if (entries->empty() && entries == &mErrors && mStep != 3)
+            continue;
+        entries->resize(static_cast<std::size_t>(groups) + 1);
+    }
+    std::erase_if(mTyped, [groups](const auto& entry) { return static_cast<int>((entry.first & 0xFFFF) >> 1) > groups; });
+}
+
+void PickTable::insertColumn(int at, Column c)
+{
+    mColumns.insert(mColumns.begin() + at, std::move(c));
 }
 
 void PickTable::removeColumn(int at)
 {
-    mHeadings.erase(mHeadings.begin() + at);
-    mEditable.erase(mEditable.begin() + at);
-    for (auto& row : mRows)
-        row.erase(row.begin() + at);
-}
-
-void PickTable::fillColumn(int column, const std::string& heading, bool editable)
-{
-    if (column < 0 || column >= columnCount())
-        return;
-    mHeadings[column] = heading;
-    mEditable[column] = editable;
+    mColumns.erase(mColumns.begin() + at);
 }
 
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)
@@ -179,24 +345,18 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     // the column step.
     changeErrorsView(view.useErrorBars);
     const int S = mStep;
-    sortRows(0, true);
+    mOrder.clear();
 
     const int n = std::clamp(model.numGeophone, 0, maxGeophones);
-    const auto distanceText = [&](int g) {
-        return formatted(geophoneDistance(model, g) / view.distanceUnit, view.significantDigits);
-    };
-    for (int r = 1; r <= std::min(n, rowCount()); ++r) {
-        mRows[r - 1][0] = IntStr(r);
-        mRows[r - 1][1] = distanceText(r);
-    }
-    while (rowCount() < n) {
-        const int r = rowCount() + 1;
-        std::vector<std::string> row(columnCount());
-        row[0] = IntStr(r);
-        row[1] = distanceText(r);
-        mRows.push_back(std::move(row));
-    }
-    mRows.resize(n);
+    resizeRows(n);
+    // Typed texts belong to the time unit they were typed in.
+    if (view.timeUnit != mTimeUnit)
+        std::erase_if(mTyped, [](const auto&) { return true; });
+    mSpacing = model.spacing;
+    mShotOffset = model.shotOffset;
+    mDistanceUnit = view.distanceUnit;
+    mTimeUnit = view.timeUnit;
+    mDigits = view.significantDigits;
 
     // Groups: one per reflector that the last calculation gave times for.
     // When it gave none (layers added since), the table keeps the single
@@ -210,65 +370,51 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
         if (!shown)
             G = 1;
     }
-    const int others = int(view.airwave) + int(view.groundRoll) + int(view.direct) + int(view.firstRefraction);
-    const int groupColumns = shown ? 2 + S * G : S + 1;
-    setColumnCount(groupColumns + others);
+    // Later groups keep their picks only while the table had them as groups.
+    keepGroups(mHasModelTimes && shown ? std::min(G, mGroups) : 1);
+    keepGroups(G);
     mGroups = G;
-    mModelTimes = shown;
+    mHasModelTimes = shown;
 
-    fillColumn(0, "Geophone", false);
-    fillColumn(1, distanceHeading(view.distanceUnit), false);
-    fillColumn(2, pickHeading(view.timeUnit), true);
+    mColumns.clear();
+    mColumns.push_back({"Geophone", false, Role::GeophoneNumber, 0});
+    mColumns.push_back({distanceHeading(view.distanceUnit), false, Role::Distance, 0});
+    mColumns.push_back({pickHeading(view.timeUnit), true, Role::Pick, 1});
     if (S == 3)
-        fillColumn(3, "Error", true);
+        mColumns.push_back({"Error", true, Role::Uncertainty, 1});
 
-    const auto fillTimes = [&](int column, auto timeOf) {
-        for (int r = 0; r < rowCount(); ++r) {
-            const int g = geophoneOfRow(r);
-            std::optional<double> t;
-            if (g >= 1 && g < static_cast<int>(model.phones.size()))
-                t = timeOf(model.phones[g]);
-            mRows[r][column] = t ? formatted(*t / view.timeUnit, view.significantDigits) : std::string();
-        }
-    };
-    const auto reflectionOf = [](int j) {
-        return [j](const geophone& p) -> std::optional<double> {
-            if (j < static_cast<int>(p.reflectionTime.size()))
-                return p.reflectionTime[j];
-            return std::nullopt;
-        };
-    };
-    const auto emptyColumn = [&](int column) {
-        for (auto& row : mRows)
-            row[column].clear();
+    const auto timesOf = [&](auto timeOf) {
+        std::vector<double> times(static_cast<std::size_t>(n), kNothing);
+        const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
+        for (int g = 1; g <= known; ++g)
+            if (const std::optional<double> t = timeOf(model.phones[static_cast<std::size_t>(g)]))
+                times[static_cast<std::size_t>(g - 1)] = *t;
+        return times;
     };
 
+    mReflectionTimes.assign(1, {});
     if (shown) {
-        fillColumn(S + 1, "Refl.1", false);
-        fillTimes(S + 1, reflectionOf(1));
-        for (int j = 2; j <= G; ++j) {
-            const int p = 2 + (j - 1) * S;
-            if (!startsWith(mHeadings[p], "Pick R"))
-                emptyColumn(p);
-            fillColumn(p, "Pick Refl. " + IntStr(j), true);
-            if (S == 3) {
-                if (!startsWith(mHeadings[p + 1], "Pick E"))
-                    emptyColumn(p + 1);
-                fillColumn(p + 1, "Pick Err. " + IntStr(j), true);
+        for (int j = 1; j <= G; ++j) {
+            mReflectionTimes.push_back(timesOf([j](const geophone& p) -> std::optional<double> {
+                if (j < static_cast<int>(p.reflectionTime.size()))
+                    return p.reflectionTime[static_cast<std::size_t>(j)];
+                return std::nullopt;
+            }));
+            if (j >= 2) {
+                mColumns.push_back({"Pick Refl. " + IntStr(j), true, Role::Pick, j});
+                if (S == 3)
+                    mColumns.push_back({"Pick Err. " + IntStr(j), true, Role::Uncertainty, j});
             }
-            const int m = 1 + j * S;
-            fillColumn(m, "Refl. " + IntStr(j), false);
-            fillTimes(m, reflectionOf(j));
+            mColumns.push_back({j == 1 ? std::string("Refl.1") : "Refl. " + IntStr(j), false, Role::ModelTime, j});
         }
     }
 
-    int c = groupColumns;
+    mOtherTimes.clear();
     const auto other = [&](bool checked, const char* heading, double geophone::*field) {
         if (!checked)
             return;
-        fillColumn(c, heading, false);
-        fillTimes(c, [field](const geophone& p) -> std::optional<double> { return p.*field; });
-        ++c;
+        mColumns.push_back({heading, false, Role::OtherTime, static_cast<int>(mOtherTimes.size())});
+        mOtherTimes.push_back(timesOf([field](const geophone& p) -> std::optional<double> { return p.*field; }));
     };
     other(view.airwave, "Airwave", &geophone::airwavetime);
     other(view.groundRoll, "Ground Roll", &geophone::groundrolltime);
@@ -278,43 +424,65 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
 
 void PickTable::changeErrorsView(bool useErrorBars)
 {
-    const auto hasErrorColumn = [this] { return columnCount() > 3 && mHeadings[3] == "Error"; };
+    const auto hasErrorColumn = [this] { return columnCount() > 3 && mColumns[3].role == Role::Uncertainty; };
     if (useErrorBars) {
         if (columnCount() == 3) {
-            insertColumn(3);
-            fillColumn(3, "Error", true);
-            mEditable[2] = true;
+            insertColumn(3, {"Error", true, Role::Uncertainty, 1});
         } else if (columnCount() > 3 && !hasErrorColumn()) {
             // First group to last, so that each insertion finds its place at 3k.
             for (int k = 1; k <= mGroups; ++k) {
                 const int at = 3 * k;
                 if (at > columnCount())
                     break;
-                insertColumn(at);
-                fillColumn(at, k == 1 ? std::string("Error") : "Pick Err. " + IntStr(k), true);
+                insertColumn(at, {k == 1 ? std::string("Error") : "Pick Err. " + IntStr(k), true, Role::Uncertainty, k});
             }
         }
+        if (hasErrorColumn() && mErrors.empty())
+            mErrors.resize(static_cast<std::size_t>(mGroups) + 1);
     } else if (hasErrorColumn()) {
         for (int k = mGroups; k >= 1; --k)
             if (3 * k < columnCount())
                 removeColumn(3 * k);
+        mErrors.clear();
+        std::erase_if(mTyped, [](const auto& entry) { return (entry.first & 1) != 0; });
     }
     mStep = hasErrorColumn() ? 3 : 2;
 }
 
-int PickTable::compareRows(int rowA, int rowB, int column) const
+// ---------------------------------------------------------------- sorting
+
+int PickTable::compareRows(int rowA, int rowB, int c) const
 {
-    return compareCells(cell(rowA, column), cell(rowB, column));
+    return compareNumbers(value(rowA, c).value_or(0.0), value(rowB, c).value_or(0.0));
 }
 
-void PickTable::sortRows(int column, bool ascending)
+void PickTable::sortRows(int c, bool ascending)
 {
-    if (column < 0 || column >= columnCount())
+    if (c < 0 || c >= columnCount())
         return;
-    std::stable_sort(mRows.begin(), mRows.end(), [&](const auto& a, const auto& b) {
-        return compareCells(a[column], b[column]) == (ascending ? -1 : 1);
+    // Each row's number once, by shown row; then the order is sorted.
+    std::vector<double> keys(static_cast<std::size_t>(mRowCount));
+    for (int r = 0; r < mRowCount; ++r)
+        keys[static_cast<std::size_t>(r)] = value(r, c).value_or(0.0);
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(mRowCount));
+    std::iota(shown.begin(), shown.end(), 0);
+    std::stable_sort(shown.begin(), shown.end(), [&](std::int32_t a, std::int32_t b) {
+        return compareNumbers(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]) ==
+               (ascending ? -1 : 1);
     });
+    std::vector<std::int32_t> order(static_cast<std::size_t>(mRowCount));
+    bool identity = true;
+    for (int r = 0; r < mRowCount; ++r) {
+        order[static_cast<std::size_t>(r)] = storageRow(shown[static_cast<std::size_t>(r)]);
+        identity = identity && order[static_cast<std::size_t>(r)] == r;
+    }
+    if (identity)
+        mOrder.clear();
+    else
+        mOrder = std::move(order);
 }
+
+// ---------------------------------------------------------------- editing
 
 PickTable::KeyEffect PickTable::keyEffect(char32_t key)
 {
@@ -377,21 +545,19 @@ bool PickTable::commitEdit(int row, int column, const std::string& text)
 {
     if (row < 0 || row >= rowCount() || !isEditable(column))
         return false;
-    if (isBlankText(text)) {
-        mRows[row][column].clear();
-        return true;
-    }
-    if (!IsNumberText(text) || !std::isfinite(Val(text)))
+    if (!isBlankText(text) && (!IsNumberText(text) || !std::isfinite(Val(text))))
         return false;
-    mRows[row][column] = text;
+    setCell(row, column, text);
     return true;
 }
+
+// ---------------------------------------------------------------- misfit and units
 
 std::string PickTable::updateRMS(double timeUnit) const
 {
     const char* unit = timeUnit <= 0.1 ? " ms" : " s";
     std::string text = "RMS Misfit";
-    if (!mModelTimes)
+    if (!mHasModelTimes)
         return text;
     for (int j = 1; j <= mGroups; ++j) {
         const int p = pickColumn(j);
@@ -399,9 +565,12 @@ std::string PickTable::updateRMS(double timeUnit) const
         int n = 0;
         double sum = 0.0;
         for (int r = 0; r < rowCount(); ++r) {
-            if (cell(r, p).empty())
+            const std::optional<double> pick = value(r, p);
+            if (!pick)
                 continue;
-            const double d = Val(cell(r, p)) - Val(cell(r, m));
+            // A geophone without a model time (added since the calculation)
+            // counts its pick against 0.
+            const double d = (*pick - value(r, m).value_or(0.0)) / timeUnit;
             sum += d * d;
             ++n;
         }
@@ -415,54 +584,58 @@ void PickTable::timeUnitsChange(double oldUnit, double newUnit)
 {
     if (!(newUnit > 0) || !(oldUnit > 0))
         return;
-    for (auto& row : mRows)
-        for (int c = 2; c < columnCount(); ++c)
-            if (!row[c].empty())
-                row[c] = Str(Val(row[c]) * oldUnit / newUnit);
-    fillColumn(2, pickHeading(newUnit), isEditable(2));
+    mTimeUnit = newUnit;
+    // A typed text stood for its number in the old unit only.
+    std::erase_if(mTyped, [](const auto&) { return true; });
+    if (!mColumns.empty() && columnCount() > 2)
+        mColumns[2].heading = pickHeading(newUnit);
 }
 
 void PickTable::distanceUnitChange(const EarthModel& model, const PickTableView& view)
 {
     // Each row's distance comes from its own geophone number, so a sorted
     // table gets the right distance in every row.
-    for (int r = 0; r < rowCount(); ++r) {
-        const int g = geophoneOfRow(r);
-        mRows[r][1] = formatted(geophoneDistance(model, g) / view.distanceUnit, view.significantDigits);
-    }
-    fillColumn(1, distanceHeading(view.distanceUnit), false);
+    mSpacing = model.spacing;
+    mShotOffset = model.shotOffset;
+    mDistanceUnit = view.distanceUnit;
+    mDigits = view.significantDigits;
+    mColumns[1].heading = distanceHeading(view.distanceUnit);
 }
 
 void PickTable::pasteModelTimes(int numGeophone)
 {
-    if (!mModelTimes)
+    if (!mHasModelTimes)
         return;
     const int rows = std::min(numGeophone, rowCount());
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        const int g = storageRow(r);
         for (int j = 1; j <= mGroups; ++j) {
-            const int p = pickColumn(j);
-            mRows[r][p] = mRows[r][modelTimeColumn(j)];
+            const Column& pick = mColumns[static_cast<std::size_t>(pickColumn(j))];
+            // The model's own time, shown as the model column shows it.
+            setEntry(pick, g, value(r, modelTimeColumn(j)), Form::ModelTime);
             if (mStep == 3)
-                mRows[r][p + 1].clear();
+                setEntry(mColumns[static_cast<std::size_t>(uncertaintyColumn(j))], g, std::nullopt, Form::Number);
         }
+    }
 }
 
-dixLayer PickTable::invertReflection(int column, const EarthModel& model, double timeUnit) const
+// ---------------------------------------------------------------- the fit
+
+dixLayer PickTable::invertReflection(int column, const EarthModel& model, double) const
 {
     int n = 0;
     double Sx = 0, Sxx = 0, Sy = 0, Syy = 0, Sxy = 0;
     const auto scan = [&](int c) {
         for (int r = 0; r < rowCount(); ++r) {
-            const std::string& text = cell(r, c);
-            if (text.empty())
+            const std::optional<double> t = value(r, c);
+            if (!t)
                 continue;
             const int g = geophoneOfRow(r);
             if (g < 1 || g >= static_cast<int>(model.phones.size()))
                 continue;
-            const double x = model.phones[g].x;
+            const double x = model.phones[static_cast<std::size_t>(g)].x;
             const double X = x * x;
-            const double t = Val(text) * timeUnit;
-            const double T = t * t;
+            const double T = *t * *t;
             Sx += X;
             Sxx += X * X;
             Sy += T;
@@ -471,13 +644,15 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
             ++n;
         }
     };
-    if (column < 0 || column >= columnCount())
+    const ColumnKind kind = columnKind(column);
+    if (kind != ColumnKind::Pick && kind != ColumnKind::Uncertainty && kind != ColumnKind::ReflectionTime &&
+        kind != ColumnKind::OtherArrival)
         return {.numPoints = -1, .comment = "Insufficient data points to fit "};
     scan(column);
     // Without a single pick the reflector's calculated times stand in, but
     // only from a column that really holds reflection times.
     const int fallback = column + mStep - 1;
-    if (n == 0 && fallback < columnCount() && startsWith(mHeadings[fallback], "Refl"))
+    if (n == 0 && columnKind(fallback) == ColumnKind::ReflectionTime)
         scan(fallback);
 
     dixLayer d;
@@ -508,20 +683,22 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
     return d;
 }
 
+// ---------------------------------------------------------------- copying and printing
+
 std::string PickTable::copyListBox(const std::string& eol) const
 {
     std::string text;
     for (int c = 0; c < columnCount(); ++c) {
         if (c > 0)
             text += '\t';
-        text += mHeadings[c];
+        text += heading(c);
     }
     text += eol;
-    for (const auto& row : mRows) {
+    for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             if (c > 0)
                 text += '\t';
-            text += row[c];
+            text += cell(r, c);
         }
         text += eol;
     }
@@ -530,15 +707,12 @@ std::string PickTable::copyListBox(const std::string& eol) const
 
 std::string PickTable::spreadLine(const EarthModel& model, const PickTableView& view)
 {
-    return IntStr(model.numGeophone) + " geophones spaced " +
-           formatted(model.spacing / view.distanceUnit, view.significantDigits) +
-           (view.distanceUnit >= 10 ? " km apart" : " meters apart");
+    return geophoneLine(model.numGeophone, model.spacing, view.distanceUnit, view.significantDigits);
 }
 
 std::string PickTable::shotLine(const EarthModel& model, const PickTableView& view)
 {
-    return "Shots " + formatted(model.shotOffset / view.distanceUnit, view.significantDigits) +
-           (view.distanceUnit >= 10 ? " km from end geophones" : " meters from end geophones");
+    return shotsLine(model.shotOffset, view.distanceUnit, view.significantDigits);
 }
 
 std::string PickTable::copyData(const std::string& title, const EarthModel& model, const PickTableView& view,
@@ -551,7 +725,7 @@ std::vector<double> PickTable::printColumnWidths(double printableWidth) const
 {
     if (columnCount() == 0)
         return {};
-    return std::vector<double>(columnCount(), printableWidth / columnCount());
+    return std::vector<double>(static_cast<std::size_t>(columnCount()), printableWidth / columnCount());
 }
 
 std::string PickTable::formatted(double value, int significantDigits)

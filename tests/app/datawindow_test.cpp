@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -165,7 +167,8 @@ TEST_F(DataWindowTest, UnitsAndUncertaintiesRewriteTheCells)
     typeInto(0, 2, "12.5");
     const QString model0 = cell(0, 3);
     EXPECT_EQ(heading(3), "Refl.1");
-    const double rms = std::abs(12.5 - Val(model0.toStdString()));
+    // The misfit comes from the model's full-precision time, not its text.
+    const double rms = std::abs((Val("12.5") * 0.001 - m->phones[1].reflectionTime[1]) / 0.001);
     EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Str(rms)) + " ms");
 
     // Seconds: every time cell is rewritten, empty cells stay empty.
@@ -199,6 +202,41 @@ TEST_F(DataWindowTest, UnitsAndUncertaintiesRewriteTheCells)
     d->changeErrorsView();
     EXPECT_EQ(headings(), QStringList({"Geophone", "Distance (m)", "Picked time (ms)", "Refl.1"}));
     EXPECT_EQ(shown(0, 3), model0);
+}
+
+TEST_F(DataWindowTest, OnePressUnitSwitchOrNewModelRebuildsTheTableOnce)
+{
+    threeReflectors();
+    m->AirwaveCB->setChecked(true);
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    typeInto(0, 2, "100");
+    int rebuilds = 0;
+    QObject::connect(d->TimesListBox->model(), &QAbstractItemModel::modelReset, d, [&] { ++rebuilds; });
+
+    m->CalcButton->setEnabled(true);
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(rebuilds, 1) << "Update Times and Plots";
+    EXPECT_TRUE(d->RMSText->text().startsWith("RMS Misfit| Refl 1: "));
+
+    for (const char* unit : {"Unitssecondss", "Unitskilometers", "Unitsmillisecondsms", "Unitsmetersm"}) {
+        rebuilds = 0;
+        QApplication::setActiveWindow(m);
+        choose(unit);
+        EXPECT_EQ(rebuilds, 1) << unit;
+    }
+    EXPECT_EQ(cell(0, 2), "100");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("model.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NumberGeophones,12\nShotOffset,5\nGeophoneSpacing,5\nLayer,1,10,500,0\nLayer,2,9e10,1500,0\n");
+    f.close();
+    rebuilds = 0;
+    ASSERT_TRUE(m->OpenModel(path));
+    EXPECT_EQ(rebuilds, 1) << "a new model";
+    EXPECT_EQ(d->table().rowCount(), 12);
 }
 
 TEST_F(DataWindowTest, ReflectionFitOfTheShownPicks)

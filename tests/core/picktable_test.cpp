@@ -283,12 +283,73 @@ TEST(PickTable, MisfitLine)
     EXPECT_EQ(built(pickModel(3, 0), PickTableView{.reflections = true}).updateRMS(0.001), "RMS Misfit");
     EXPECT_EQ(built(pickModel(3, 2), PickTableView{}).updateRMS(0.001), "RMS Misfit");
 
+    // Picks 3 ms late and 4 ms early against the full-precision model times.
     PickTable t = built(pickModel(3, 2), PickTableView{.useErrorBars = true, .reflections = true});
-    t.setCell(0, 2, Str(Val(t.cell(0, 4)) + 3));
-    t.setCell(1, 2, Str(Val(t.cell(1, 4)) - 4));
+    const double m0 = *t.value(0, 4);
+    const double m1 = *t.value(1, 4);
+    t.setTime(0, 2, m0 + 0.003);
+    t.setTime(1, 2, m1 - 0.004);
     t.setCell(0, 3, "100"); // uncertainties play no part
-    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: " + Str(std::sqrt(12.5)) + " ms| Refl 2: 0 ms");
-    EXPECT_EQ(t.updateRMS(1), "RMS Misfit| Refl 1: " + Str(std::sqrt(12.5)) + " s| Refl 2: 0 s");
+    const auto rms = [&](double unit) {
+        const double d0 = (m0 + 0.003 - m0) / unit;
+        const double d1 = (m1 - 0.004 - m1) / unit;
+        return Str(std::sqrt((d0 * d0 + d1 * d1) / 2));
+    };
+    EXPECT_EQ(rms(0.001).substr(0, 10), Str(std::sqrt(12.5)).substr(0, 10));
+    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: " + rms(0.001) + " ms| Refl 2: 0 ms");
+    EXPECT_EQ(t.updateRMS(1), "RMS Misfit| Refl 1: " + rms(1) + " s| Refl 2: 0 s");
+}
+
+TEST(PickTable, MisfitUsesTheFullPrecisionModelTimes)
+{
+    // The model time 28.284... ms is shown with three digits; a pick of 29 ms
+    // misses it by 0.716 ms, not by the 0.7 ms that the shown text suggests.
+    EarthModel m = pickModel(1, 1);
+    m.phones[1].reflectionTime[1] = std::sqrt(0.0008);
+    PickTable t = built(m, PickTableView{.reflections = true});
+    EXPECT_EQ(t.cell(0, 3), "28.3");
+    ASSERT_TRUE(t.commitEdit(0, 2, "29"));
+    EXPECT_EQ(t.cell(0, 2), "29");
+    EXPECT_EQ(t.value(0, 2), Val("29") * 0.001);
+    EXPECT_EQ(t.value(0, 3), std::sqrt(0.0008));
+    const std::string line = t.updateRMS(0.001);
+    EXPECT_EQ(line.substr(0, 25), "RMS Misfit| Refl 1: 0.715") << line;
+    EXPECT_EQ(line, "RMS Misfit| Refl 1: " + Str((Val("29") * 0.001 - std::sqrt(0.0008)) / 0.001) + " ms");
+}
+
+TEST(PickTable, NumbersBehindTheCellsAndAUnitSwitchThatChangesNone)
+{
+    const EarthModel m = pickModel(3, 1);
+    PickTable t = built(m, PickTableView{.useErrorBars = true, .reflections = true});
+    EXPECT_EQ(t.value(1, 0), 2);
+    EXPECT_EQ(t.value(1, 1), 20);
+    EXPECT_EQ(t.value(1, 4), m.phones[2].reflectionTime[1]);
+    EXPECT_EQ(t.value(1, 2), std::nullopt);
+    ASSERT_TRUE(t.commitEdit(1, 2, "12.50"));
+    ASSERT_TRUE(t.commitEdit(1, 3, "0.5"));
+    const double pick = *t.value(1, 2);
+    EXPECT_EQ(t.cell(1, 2), "12.50");   // as typed
+
+    // A unit switch and back changes no stored value; the typed text gives
+    // way to the number's text.
+    t.updateWavesShown(m, PickTableView{.useErrorBars = true, .reflections = true, .timeUnit = 1});
+    EXPECT_EQ(t.value(1, 2), pick);
+    EXPECT_EQ(t.cell(1, 2), "0.0125");
+    EXPECT_EQ(t.cell(1, 3), "0.0005");
+    t.updateWavesShown(m, PickTableView{.useErrorBars = true, .reflections = true});
+    EXPECT_EQ(t.value(1, 2), pick);
+    EXPECT_EQ(t.cell(1, 2), "12.5");
+
+    // Sorting compares the numbers, not their shown texts: two model times
+    // that read alike still sort by their values.
+    EarthModel close = pickModel(2, 1);
+    close.phones[1].reflectionTime[1] = 0.10002;
+    close.phones[2].reflectionTime[1] = 0.10001;
+    PickTable s = built(close, PickTableView{.reflections = true});
+    EXPECT_EQ(s.cell(0, 3), s.cell(1, 3));
+    s.sortRows(3);
+    EXPECT_EQ(s.geophoneOfRow(0), 2);
+    EXPECT_EQ(s.compareRows(0, 1, 3), -1);
 }
 
 TEST(PickTable, TimeUnitChangeRewritesEveryTime)
