@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <numbers>
+#include <thread>
 
 double layer::dipr() const
 {
@@ -421,7 +423,25 @@ void updatePhones(EarthModel& m)
         m.phones[g].x = m.shotOffset + static_cast<double>(g - 1) * m.spacing;
 }
 
+int calculationThreads(const EarthModel& m)
+{
+    // Starting a thread costs some tens of microseconds: each thread gets at
+    // least a millisecond or so of work, and a smaller model stays on one.
+    constexpr long long kWorkPerThread = 2000;   // geophone-layer pairs, about a millisecond
+    const long long geophones = std::max(0, m.numGeophone);
+    const long long work = geophones * std::max(1, m.halfSpace());
+    if (work < 2 * kWorkPerThread)
+        return 1;
+    const long long cores = std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min({cores, work / kWorkPerThread, geophones}));
+}
+
 void calculateTimes(EarthModel& m)
+{
+    calculateTimes(m, calculationThreads(m));
+}
+
+void calculateTimes(EarthModel& m, int threads)
 {
     const int n = m.halfSpace();
     if (n < 1)
@@ -467,34 +487,67 @@ void calculateTimes(EarthModel& m)
     for (int k = 0; k <= n; ++k)
         shooters.emplace_back(stack, k);
 
+    // Every geophone is computed from the shared tables alone and writes only
+    // its own record, so the geophones can be shared out among threads and
+    // give the very same numbers in any split.
     const double v1 = ly[1].velocity;
-    for (int g = 1; g <= N; ++g) {
-        geophone& p = m.phones[g];
-        const double x = p.x;
+    const auto geophones = [&](int from, int to) {
+        for (int g = from; g <= to; ++g) {
+            geophone& p = m.phones[g];
+            const double x = p.x;
 
-        double first = noArrivalTime;
-        for (const Refractor& r : refractors) {
-            const double t = x * r.slowness + r.intercept;
-            if (t < first)
-                first = t;
+            double first = noArrivalTime;
+            for (const Refractor& r : refractors) {
+                const double t = x * r.slowness + r.intercept;
+                if (t < first)
+                    first = t;
+            }
+            p.firstRefractionTime = first;
+
+            // A top layer without speed carries no direct wave or ground roll.
+            p.directWaveTime = v1 > 0.0 ? x / v1 : noArrivalTime;
+            p.airwavetime = x / 335.0;
+            p.groundrolltime = v1 > 0.0 ? p.directWaveTime / 0.45 : noArrivalTime;
+
+            p.reflectionTime.resize(n);
+            p.reflectionCoeff.resize(n);
+            for (int k = 2; k <= n; ++k)
+                p.reflectionTime[k - 1] = shooters[k].time(x);
+            for (int j = 1; j <= n - 1; ++j)
+                p.reflectionCoeff[j] = R[j];
+
+            p.airwaveCoeff = 0.25;
+            p.groundRollCoeff = 0.5;
+            p.firstRefractionCoeff = 0.15;
+            p.directWaveCoeff = 0.25;
         }
-        p.firstRefractionTime = first;
+    };
 
-        // A top layer without speed carries no direct wave or ground roll.
-        p.directWaveTime = v1 > 0.0 ? x / v1 : noArrivalTime;
-        p.airwavetime = x / 335.0;
-        p.groundrolltime = v1 > 0.0 ? p.directWaveTime / 0.45 : noArrivalTime;
-
-        p.reflectionTime.resize(n);
-        p.reflectionCoeff.resize(n);
-        for (int k = 2; k <= n; ++k)
-            p.reflectionTime[k - 1] = shooters[k].time(x);
-        for (int j = 1; j <= n - 1; ++j)
-            p.reflectionCoeff[j] = R[j];
-
-        p.airwaveCoeff = 0.25;
-        p.groundRollCoeff = 0.5;
-        p.firstRefractionCoeff = 0.15;
-        p.directWaveCoeff = 0.25;
+    const int parts = std::clamp(threads, 1, std::max(1, N));
+    if (parts == 1) {
+        geophones(1, N);
+        return;
     }
+    // This thread takes the first share; a failure in any share (no memory
+    // for a geophone's times) is passed on once every thread has finished.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+    const auto share = [&](int part) {
+        const int from = 1 + static_cast<int>(static_cast<long long>(N) * part / parts);
+        const int to = static_cast<int>(static_cast<long long>(N) * (part + 1) / parts);
+        try {
+            geophones(from, to);
+        } catch (...) {
+            failures[static_cast<std::size_t>(part)] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(static_cast<std::size_t>(parts) - 1);
+        for (int part = 1; part < parts; ++part)
+            workers.emplace_back(share, part);
+        share(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }

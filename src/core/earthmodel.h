@@ -60,8 +60,16 @@ struct EarthModel {
 double shotDistance(const EarthModel& m);
 
 // Fills every geophone with its times and coefficients and every layer with
-// its head-wave intercepts and apparent speeds.
+// its head-wave intercepts and apparent speeds.  A large model is computed on
+// calculationThreads(m) threads.
 void calculateTimes(EarthModel& m);
+// The same on the given number of threads (1: this thread alone); the
+// results are the same, bit for bit, whatever the number.
+void calculateTimes(EarthModel& m, int threads);
+// The threads calculateTimes uses: one for a small model, where starting
+// threads costs more than it saves; else up to one per core, each with a
+// share of at least 2,000 geophone-layer pairs.
+int calculationThreads(const EarthModel& m);
 // Head-wave intercepts and apparent speeds of refractor i alone.  A refractor
 // that no real ray reaches gets intercepts 0 and keeps its speeds.
 void setLayerTimes(EarthModel& m, int i);

@@ -383,43 +383,49 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     if (S == 3)
         mColumns.push_back({"Error", true, Role::Uncertainty, 1});
 
-    const auto timesOf = [&](auto timeOf) {
-        std::vector<double> times(static_cast<std::size_t>(n), kNothing);
-        const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
-        for (int g = 1; g <= known; ++g)
-            if (const std::optional<double> t = timeOf(model.phones[static_cast<std::size_t>(g)]))
-                times[static_cast<std::size_t>(g - 1)] = *t;
-        return times;
-    };
-
-    mReflectionTimes.assign(1, {});
-    if (shown) {
-        for (int j = 1; j <= G; ++j) {
-            mReflectionTimes.push_back(timesOf([j](const geophone& p) -> std::optional<double> {
-                if (j < static_cast<int>(p.reflectionTime.size()))
-                    return p.reflectionTime[static_cast<std::size_t>(j)];
-                return std::nullopt;
-            }));
-            if (j >= 2) {
-                mColumns.push_back({"Pick Refl. " + IntStr(j), true, Role::Pick, j});
-                if (S == 3)
-                    mColumns.push_back({"Pick Err. " + IntStr(j), true, Role::Uncertainty, j});
-            }
-            mColumns.push_back({j == 1 ? std::string("Refl.1") : "Refl. " + IntStr(j), false, Role::ModelTime, j});
+    for (int j = 1; shown && j <= G; ++j) {
+        if (j >= 2) {
+            mColumns.push_back({"Pick Refl. " + IntStr(j), true, Role::Pick, j});
+            if (S == 3)
+                mColumns.push_back({"Pick Err. " + IntStr(j), true, Role::Uncertainty, j});
         }
+        mColumns.push_back({j == 1 ? std::string("Refl.1") : "Refl. " + IntStr(j), false, Role::ModelTime, j});
+    }
+    struct Other {
+        bool checked;
+        const char* heading;
+        double geophone::*field;
+    };
+    std::vector<double geophone::*> others;
+    for (const Other& o : {Other{view.airwave, "Airwave", &geophone::airwavetime},
+                           Other{view.groundRoll, "Ground Roll", &geophone::groundrolltime},
+                           Other{view.direct, "Direct", &geophone::directWaveTime},
+                           Other{view.firstRefraction, "Refraction", &geophone::firstRefractionTime}}) {
+        if (!o.checked)
+            continue;
+        mColumns.push_back({o.heading, false, Role::OtherTime, static_cast<int>(others.size())});
+        others.push_back(o.field);
     }
 
-    mOtherTimes.clear();
-    const auto other = [&](bool checked, const char* heading, double geophone::*field) {
-        if (!checked)
-            return;
-        mColumns.push_back({heading, false, Role::OtherTime, static_cast<int>(mOtherTimes.size())});
-        mOtherTimes.push_back(timesOf([field](const geophone& p) -> std::optional<double> { return p.*field; }));
-    };
-    other(view.airwave, "Airwave", &geophone::airwavetime);
-    other(view.groundRoll, "Ground Roll", &geophone::groundrolltime);
-    other(view.direct, "Direct", &geophone::directWaveTime);
-    other(view.firstRefraction, "Refraction", &geophone::firstRefractionTime);
+    // The model times in one pass over the geophones; the columns keep their
+    // room from one rebuild to the next.
+    const auto size = static_cast<std::size_t>(n);
+    mReflectionTimes.resize(shown ? static_cast<std::size_t>(G) + 1 : 1);
+    for (std::size_t j = 1; j < mReflectionTimes.size(); ++j)
+        mReflectionTimes[j].assign(size, kNothing);
+    mOtherTimes.resize(others.size());
+    for (std::vector<double>& times : mOtherTimes)
+        times.assign(size, kNothing);
+    const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
+    for (int g = 1; g <= known; ++g) {
+        const geophone& p = model.phones[static_cast<std::size_t>(g)];
+        const auto i = static_cast<std::size_t>(g - 1);
+        const std::size_t reflectors = std::min(mReflectionTimes.size(), p.reflectionTime.size());
+        for (std::size_t j = 1; j < reflectors; ++j)
+            mReflectionTimes[j][i] = p.reflectionTime[j];
+        for (std::size_t o = 0; o < others.size(); ++o)
+            mOtherTimes[o][i] = p.*others[o];
+    }
 }
 
 void PickTable::changeErrorsView(bool useErrorBars)
@@ -560,17 +566,18 @@ std::string PickTable::updateRMS(double timeUnit) const
     if (!mHasModelTimes)
         return text;
     for (int j = 1; j <= mGroups; ++j) {
-        const int p = pickColumn(j);
-        const int m = modelTimeColumn(j);
+        // Summed in geophone order, so that sorting the rows leaves it alone.
+        const Entries& picks = mPicks[static_cast<std::size_t>(j)];
+        const std::vector<double>& model = mReflectionTimes[static_cast<std::size_t>(j)];
         int n = 0;
         double sum = 0.0;
-        for (int r = 0; r < rowCount(); ++r) {
-            const std::optional<double> pick = value(r, p);
-            if (!pick)
+        for (std::size_t g = 0; g < picks.seconds.size(); ++g) {
+            const double pick = picks.seconds[g];
+            if (isNothing(pick))
                 continue;
             // A geophone without a model time (added since the calculation)
             // counts its pick against 0.
-            const double d = (*pick - value(r, m).value_or(0.0)) / timeUnit;
+            const double d = (pick - (isNothing(model[g]) ? 0.0 : model[g])) / timeUnit;
             sum += d * d;
             ++n;
         }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -534,6 +535,55 @@ TEST(ReflectTime, FullComputationGivesTheSameTimes)
     EXPECT_EQ(m.phones[1].reflectionTime[4], noArrivalTime) << "below the layer without speed";
     EXPECT_EQ(reflectTime(m, 1, 1), noArrivalTime);
     EXPECT_EQ(reflectTime(m, 2, 13), noArrivalTime);
+}
+
+TEST(CalculateTimes, AnyNumberOfThreadsGivesTheSameNumbers)
+{
+    // Dipping layers, a layer without thickness and one faster than the one
+    // below: every path of the computation, on 1000 geophones.
+    const auto model = [] {
+        EarthModel m = makeModel({{12, 400, 2}, {0, 9000}, {30, 1800, -1.5}, {25, 1200}, {40, 2600, 0.5},
+                                  {60, 3100}, {9e10, 4200}},
+                                 1000, -20, 7.5);
+        return m;
+    };
+    EarthModel one = model();
+    calculateTimes(one, 1);
+    for (int threads : {2, 3, 7, 64, 5000}) {
+        EarthModel many = model();
+        calculateTimes(many, threads);
+        ASSERT_EQ(many.phones.size(), one.phones.size());
+        for (int g = 1; g <= one.numGeophone; ++g) {
+            const geophone& a = one.phones[g];
+            const geophone& b = many.phones[g];
+            ASSERT_EQ(b.reflectionTime, a.reflectionTime) << threads << " threads, geophone " << g;
+            ASSERT_EQ(b.reflectionCoeff, a.reflectionCoeff) << threads << " threads, geophone " << g;
+            for (auto field : {&geophone::firstRefractionTime, &geophone::directWaveTime, &geophone::airwavetime,
+                               &geophone::groundrolltime})
+                ASSERT_EQ(b.*field, a.*field) << threads << " threads, geophone " << g;
+        }
+        for (int i = 1; i <= one.halfSpace(); ++i) {
+            EXPECT_EQ(many.layers[i].forwardIntercept, one.layers[i].forwardIntercept);
+            EXPECT_EQ(many.layers[i].forwardSpeed, one.layers[i].forwardSpeed);
+        }
+    }
+    // The program's own choice gives the same numbers again.
+    EarthModel chosen = model();
+    calculateTimes(chosen);
+    EXPECT_EQ(chosen.phones[777].reflectionTime, one.phones[777].reflectionTime);
+}
+
+TEST(CalculateTimes, SmallModelsStayOnOneThread)
+{
+    EXPECT_EQ(calculationThreads(makeModel({{10, 500}, {9e10, 1500}}, 24)), 1);
+    EXPECT_EQ(calculationThreads(makeModel({{10, 500}, {10, 700}, {10, 900}, {10, 1100}, {9e10, 1500}}, 96)), 1);
+    EarthModel large = makeModel({{10, 500}, {10, 700}, {10, 900}, {10, 1100}, {9e10, 1500}}, 20000);
+    const int threads = calculationThreads(large);
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, static_cast<int>(std::max(1U, std::thread::hardware_concurrency())));
+    EarthModel none = makeModel({{9e10, 1500}}, 0);
+    EXPECT_EQ(calculationThreads(none), 1);
+    calculateTimes(none, 4);   // no geophone: nothing to share, nothing breaks
 }
 
 TEST(ReflectTime, NegativeOffsetIsItsMirrorImage)
