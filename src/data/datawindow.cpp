@@ -42,7 +42,7 @@ DataWindow::DataWindow() : ProgramWindow(QSize(designWidth, designHeight))
 DataWindow::~DataWindow()
 {
     // A window deleted without closing must not stay linked.
-    if (ModelWindowLink* m = myModelTable.get())
+    if (ModelWindowLink* m = myModelTable.get(); m && m->dataWindow() == this)
         m->forgetWindow(this);
     // The view and its model read the table, which goes before the base
     // class deletes its children.

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSourceHelp = QDir::cleanPath(QStringLiteral(SONDRIX_TEST_DATA "/../../help"));
+const QString kSourceHelp = QDir::cleanPath(QStringLiteral(SONDRIX_HELP_PAGES));
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
