@@ -9,9 +9,8 @@
 #include "core/earthmodel.h"
 #include "core/picktable.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace {

@@ -1,7 +1,7 @@
-#include "model/modeltable.h"
-#include "platform/windowregistry.h"
 #include "app/app.h"
+#include "model/modeltable.h"
 #include "platform/filetypes.h"
+#include "platform/windowregistry.h"
 
 #include <QApplication>
 

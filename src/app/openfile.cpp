@@ -1,12 +1,12 @@
 #include "app/openfile.h"
 
 #include "core/modelfile.h"
+#include "core/utilities.h"
+#include "dialogs/alertwindow.h"
 #include "links/windowlinks.h"
 #include "model/modeltable.h"
-#include "platform/prompts.h"
-#include "dialogs/alertwindow.h"
 #include "platform/filetypes.h"
-#include "core/utilities.h"
+#include "platform/prompts.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
-
 #include <cstdint>
 #include <memory>
 

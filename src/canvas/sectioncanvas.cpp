@@ -1,11 +1,11 @@
 #include "canvas/sectioncanvas.h"
 
+#include "canvas/plotsymbols.h"
 #include "canvas/qttextmeasure.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "core/numbers.h"
-#include "canvas/plotsymbols.h"
-#include "core/utilities.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,19 +1,17 @@
 // The plot as a picture, as drag-out text and on a printed page.
 
-#include "core/datatext.h"
 #include "canvas/linething.h"
-#include "core/printlayout.h"
 #include "canvas/sectioncanvas.h"
-
+#include "core/datatext.h"
+#include "core/numbers.h"
+#include "core/printlayout.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "platform/pagesettings.h"
-#include "core/numbers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-
 #include <cmath>
 
 namespace {

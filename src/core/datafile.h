@@ -16,8 +16,8 @@
 //      the model must do (the caller applies it, in the order of the fields);
 //   3. fillFromDataFile writes the file's picks into the table.
 
-#include "core/picktable.h"
 #include "core/earthmodel.h"
+#include "core/picktable.h"
 
 #include <functional>
 #include <map>

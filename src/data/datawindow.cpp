@@ -1,13 +1,12 @@
 #include "data/datawindow.h"
 
+#include "core/utilities.h"
 #include "data/picktablemodel.h"
-#include "platform/windowplacing.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "core/utilities.h"
+#include "platform/windowplacing.h"
 #include "platform/windowservices.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>

@@ -2,31 +2,27 @@
 // save prompt on closing and pasting the model's times.
 
 #include "core/datafile.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
-#include "platform/listprint.h"
-#include "platform/windowplacing.h"
+#include "dialogs/alertwindow.h"
 #include "platform/atomicfile.h"
+#include "platform/filetypes.h"
+#include "platform/listprint.h"
 #include "platform/menu.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "dialogs/alertwindow.h"
-#include "platform/pagesettings.h"
-#include "platform/filetypes.h"
-#include "core/numbers.h"
-#include "dialogs/unixbutton.h"
-#include "core/utilities.h"
+#include "platform/windowplacing.h"
 #include "platform/windowservices.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 

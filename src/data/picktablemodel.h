@@ -7,11 +7,10 @@
 #include "core/picktable.h"
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
-
-#include <QLineEdit>
 
 class PickTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "dialogs/alertwindow.h"
 
-#include "platform/anchorlayout.h"
-#include "platform/prompts.h"
 #include "dialogs/appicon.h"
 #include "dialogs/unixbutton.h"
+#include "platform/anchorlayout.h"
+#include "platform/prompts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

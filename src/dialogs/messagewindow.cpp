@@ -1,9 +1,9 @@
 #include "dialogs/messagewindow.h"
 
-#include "platform/anchorlayout.h"
-#include "platform/prompts.h"
-#include "platform/pagesettings.h"
 #include "dialogs/unixbutton.h"
+#include "platform/anchorlayout.h"
+#include "platform/pagesettings.h"
+#include "platform/prompts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>

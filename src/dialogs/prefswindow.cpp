@@ -1,13 +1,13 @@
 #include "dialogs/prefswindow.h"
 
-#include "links/windowlinks.h"
-#include "platform/qtext.h"
-#include "platform/prompts.h"
-#include "platform/windowregistry.h"
 #include "core/numbers.h"
-#include "platform/prefsstore.h"
-#include "dialogs/unixbutton.h"
 #include "core/utilities.h"
+#include "dialogs/unixbutton.h"
+#include "links/windowlinks.h"
+#include "platform/prefsstore.h"
+#include "platform/prompts.h"
+#include "platform/qtext.h"
+#include "platform/windowregistry.h"
 #include "platform/windowservices.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "help/helpengine.h"
 
-#include "platform/prompts.h"
 #include "help/helpviewer.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

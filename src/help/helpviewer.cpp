@@ -1,9 +1,9 @@
 #include "help/helpviewer.h"
 
+#include "help/helpengine.h"
 #include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/windowregistry.h"
-#include "help/helpengine.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -2,15 +2,15 @@
 // and copying the model, and the Window menu.
 
 #include "core/modelfile.h"
-#include "platform/listprint.h"
-#include "model/modeltable.h"
 #include "core/modeltext.h"
+#include "core/numbers.h"
+#include "dialogs/alertwindow.h"
+#include "model/modeltable.h"
+#include "platform/filetypes.h"
+#include "platform/listprint.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "dialogs/alertwindow.h"
-#include "platform/pagesettings.h"
-#include "platform/filetypes.h"
-#include "core/numbers.h"
 
 #include <QClipboard>
 #include <QFileInfo>

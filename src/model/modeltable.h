@@ -6,9 +6,9 @@
 // meets them through their links (links/windowlinks.h).
 
 #include "core/earthmodel.h"
+#include "core/utilities.h"
 #include "links/windowlinks.h"
 #include "platform/programwindow.h"
-#include "core/utilities.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,8 @@
 #include "platform/listprint.h"
 
-#include "platform/qtext.h"
-
 #include "core/numbers.h"
 #include "core/utilities.h"
+#include "platform/qtext.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,11 +1,11 @@
 #include "app/app.h"
 
+#include "core/utilities.h"
 #include "model/modeltable.h"
+#include "platform/filetypes.h"
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
 #include "platform/programwindow.h"
-#include "platform/filetypes.h"
-#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "datawindowfixture.h"
-
 #include "platform/pagesettings.h"
 
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #pragma once
 // A model window with its Data window, driven as the user drives them.
 
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
-#include "core/numbers.h"
-#include "core/utilities.h"
 #include "support/testsupport.h"
 
 #include <QAction>

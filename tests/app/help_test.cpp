@@ -1,9 +1,9 @@
-#include "platform/menu.h"
-#include "platform/windowregistry.h"
 #include "app/app.h"
 #include "help/helpbook.h"
 #include "help/helpengine.h"
 #include "help/helpviewer.h"
+#include "platform/menu.h"
+#include "platform/windowregistry.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "links/windowlinks.h"
-
 #include "model/modeltable.h"
 #include "platform/programwindow.h"
 #include "support/testsupport.h"

@@ -1,8 +1,8 @@
 // The plot's picture, drag-out text and printed page.
 
 #include "canvas/linething.h"
-#include "core/printlayout.h"
 #include "canvas/sectioncanvas.h"
+#include "core/printlayout.h"
 #include "platform/pagesettings.h"
 #include "support/testsupport.h"
 
@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

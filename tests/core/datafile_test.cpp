@@ -1,7 +1,7 @@
 #include "core/datafile.h"
 
-#include "pickfixture.h"
 #include "core/numbers.h"
+#include "pickfixture.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,5 @@
 #include "core/modeltext.h"
+
 #include "core/utilities.h"
 
 #include <gtest/gtest.h>

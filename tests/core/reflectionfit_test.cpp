@@ -1,7 +1,6 @@
-#include "core/picktable.h"
-
-#include "pickfixture.h"
 #include "core/numbers.h"
+#include "core/picktable.h"
+#include "pickfixture.h"
 
 #include <gtest/gtest.h>
 

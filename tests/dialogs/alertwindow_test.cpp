@@ -1,10 +1,10 @@
 #include "dialogs/alertwindow.h"
-#include "dialogs/messagewindow.h"
 
+#include "dialogs/messagewindow.h"
+#include "dialogs/unixbutton.h"
+#include "platform/pagesettings.h"
 #include "platform/programwindow.h"
 #include "platform/windowregistry.h"
-#include "platform/pagesettings.h"
-#include "dialogs/unixbutton.h"
 #include "support/testsupport.h"
 
 #include <QFile>

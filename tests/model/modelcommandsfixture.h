@@ -4,14 +4,14 @@
 
 #include "core/modelfile.h"
 #include "core/picktable.h"
+#include "core/utilities.h"
+#include "dialogs/alertwindow.h"
+#include "dialogs/unixbutton.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
-#include "platform/windowregistry.h"
-#include "dialogs/alertwindow.h"
 #include "platform/pagesettings.h"
 #include "platform/prefsstore.h"
-#include "dialogs/unixbutton.h"
-#include "core/utilities.h"
+#include "platform/windowregistry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "core/modelfile.h"
+#include "core/numbers.h"
 #include "core/picktable.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
-#include "platform/windowregistry.h"
-#include "core/numbers.h"
 #include "platform/prefsstore.h"
 #include "platform/screenarea.h"
+#include "platform/windowregistry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -14,14 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <cmath>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.

@@ -1,4 +1,5 @@
 #include "platform/listprint.h"
+
 #include "core/modeltext.h"
 #include "core/utilities.h"
 #include "support/testsupport.h"

@@ -1,7 +1,7 @@
 #include "platform/windowservices.h"
 
-#include "platform/programwindow.h"
 #include "core/utilities.h"
+#include "platform/programwindow.h"
 #include "support/testsupport.h"
 
 #include <QFontDatabase>
