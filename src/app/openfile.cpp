@@ -25,9 +25,10 @@ bool openFileCommand()
     if (path.isEmpty())
         return true;
 
-    const int t = Utilities::fileType(path.toStdString());
+    std::string problem;
+    const int t = Utilities::fileType(path.toStdString(), &problem);
     if (t < 0) {
-        prompts().message(QString::fromLatin1(unreadableFileMessage));
+        prompts().message(QString::fromStdString(problem));
         return true;
     }
     if (t == Utilities::fileNeither) {

@@ -1,5 +1,6 @@
 #include "core/datafile.h"
 
+#include "core/filevalues.h"
 #include "core/modelfile.h"
 #include "core/numbers.h"
 #include "core/textlines.h"
@@ -10,27 +11,121 @@
 namespace {
 
 constexpr int kMaxReflectors = maxLayers - 1;
+// A file full of faulty lines must not bury the user under message boxes.
+constexpr std::size_t maxMessages = 10;
 
-// A time read from the file: nothing for a missing, empty or unusable field.
-std::optional<double> timeFromField(const std::map<int, std::vector<std::string>>& lines, int g, std::size_t field)
+// A time of a stored line: nothing for a missing or empty field.  The value
+// passed the reader's checks already.
+std::optional<double> timeOf(const std::vector<std::string_view>& fields, std::size_t field)
+{
+    if (field >= fields.size() || isBlankText(fields[field]))
+        return std::nullopt;
+    return FileValues::asWritten(Val(fields[field]));
+}
+
+// The fields of geophone g's line, or none.
+std::vector<std::string_view> fieldsOf(const std::map<int, std::string>& lines, int g)
 {
     const auto it = lines.find(g);
-    if (it == lines.end() || field >= it->second.size() || isBlankText(it->second[field]))
-        return std::nullopt;
-    const double seconds = Val(it->second[field]);
-    if (!std::isfinite(seconds))
-        return std::nullopt;
-    return seconds;
+    return it == lines.end() ? std::vector<std::string_view>{} : TextLines::splitFields(it->second);
 }
 
 // The highest geophone number up to limit that has a line.
-int highestEntry(const std::map<int, std::vector<std::string>>& lines, int limit)
+int highestEntry(const std::map<int, std::string>& lines, int limit)
 {
     auto it = lines.upper_bound(limit);
     if (it == lines.begin())
         return 0;
     return std::prev(it)->first;
 }
+
+// Collects the records of a data file line by line.
+class DataFileParser {
+public:
+    void line(std::string_view text, std::size_t number)
+    {
+        using TextLines::sameKey;
+        const std::vector<std::string_view> f = TextLines::splitFields(text);
+        const std::string_view key = f.front();
+        const auto field = [&](std::size_t i) { return TextLines::field(f, i + 1); };
+
+        if (sameKey(key, "NumberGeophones")) {
+            hasCount_ = true;
+            file_.numberGeophones = Int32(Val(field(1)));
+            if (!countValid())
+                say(illegalGeophonesMessage);
+        } else if (sameKey(key, "ShotOffset")) {
+            value(field(1), FileValues::shotOffset, number, file_.shotOffset);
+        } else if (sameKey(key, "GeophoneSpacing")) {
+            if (value(field(1), FileValues::spacing, number, file_.spacing))
+                file_.spacing = std::fabs(file_.spacing);
+        } else if (sameKey(key, "Time") || sameKey(key, "Errors")) {
+            const bool time = sameKey(key, "Time");
+            if (f.size() < 4) {
+                say(time ? "A time line was too short and was ignored" : "An error line was too short and was ignored");
+                return;
+            }
+            const FileValues::Quantity& q = time ? FileValues::time : FileValues::uncertainty;
+            double ignored = 0.0;
+            for (std::size_t i = 3; i < f.size(); ++i)
+                if (!isBlankText(f[i]) && !value(f[i], q, number, ignored))
+                    return;
+            // Lines for geophones that no spread can have are never used.
+            const int k = Int32(Val(field(1)));
+            if (k < 1 || k > maxGeophones)
+                return;
+            (time ? file_.timeLines : file_.errorLines)[k] = std::string(text);
+        }
+    }
+
+    DataFileRecord finish()
+    {
+        auto refuse = [&](const std::string& why) {
+            // The reason is always shown, even past the cap.
+            if (std::find(file_.messages.begin(), file_.messages.end(), why) == file_.messages.end())
+                file_.messages.push_back(why);
+            file_.refused = true;
+            file_.timeLines.clear();
+            file_.errorLines.clear();
+            return std::move(file_);
+        };
+        if (!badValue_.empty())
+            return refuse(badValue_);
+        if (!hasCount_)
+            return refuse(noGeophoneCountMessage);
+        if (!countValid())
+            return refuse(illegalGeophonesMessage);
+        return std::move(file_);
+    }
+
+private:
+    bool countValid() const { return file_.numberGeophones >= 1 && file_.numberGeophones <= maxGeophones; }
+
+    // Reads one value into `into`; false (and the file refused, for the
+    // first such value) when the rules refuse it.
+    bool value(std::string_view text, const FileValues::Quantity& q, std::size_t number, double& into)
+    {
+        std::string problem;
+        const std::optional<double> v = FileValues::read(text, q, number, problem);
+        if (!v) {
+            if (badValue_.empty())
+                badValue_ = problem;
+            return false;
+        }
+        into = *v;
+        return true;
+    }
+
+    void say(const char* text)
+    {
+        if (file_.messages.size() < maxMessages)
+            file_.messages.emplace_back(text);
+    }
+
+    DataFileRecord file_;
+    bool hasCount_ = false;
+    std::string badValue_;
+};
 
 } // namespace
 
@@ -67,48 +162,45 @@ int DataFileRecord::timeValues() const
 {
     if (timeLines.empty())
         return 0;
-    const int P = static_cast<int>(timeLines.begin()->second.size()) - 3;
-    return std::clamp(P, 0, kMaxReflectors);
+    const std::string& line = timeLines.begin()->second;
+    const auto fields = std::count(line.begin(), line.end(), ',') + 1;
+    return static_cast<int>(std::clamp<std::ptrdiff_t>(fields - 3, 0, kMaxReflectors));
 }
+
+namespace {
+
+DataFileRecord notRead(const TextLines::ReadResult& read)
+{
+    DataFileRecord r;
+    r.refused = true;
+    r.unreadable = read.status == TextLines::ReadResult::Unreadable;
+    r.messages.push_back(read.message());
+    return r;
+}
+
+} // namespace
 
 DataFileRecord parseDataFile(std::string_view text)
 {
-    using TextLines::sameKey;
-    DataFileRecord file;
-    for (std::string_view line : TextLines::splitLines(text)) {
-        const std::vector<std::string_view> f = TextLines::splitFields(line);
-        const std::string_view key = TextLines::field(f, 1);
-        const auto field = [&](std::size_t i) { return TextLines::field(f, i + 1); };
+    DataFileParser parser;
+    const auto read = TextLines::forEachLineOfText(
+        text, [&](std::string_view line, std::size_t number) { parser.line(line, number); });
+    return read.ok() ? parser.finish() : notRead(read);
+}
 
-        if (sameKey(key, "NumberGeophones")) {
-            file.numberGeophones = Int32(Val(field(1)));
-            if (file.numberGeophones < 1 || file.numberGeophones > maxGeophones)
-                file.messages.push_back(illegalGeophonesMessage);
-            file.numberGeophones = std::min(file.numberGeophones, maxGeophones);
-        } else if (sameKey(key, "ShotOffset")) {
-            file.shotOffset = Val(field(1));
-        } else if (sameKey(key, "GeophoneSpacing")) {
-            file.spacing = std::abs(Val(field(1)));
-        } else if (sameKey(key, "Time") || sameKey(key, "Errors")) {
-            const bool time = sameKey(key, "Time");
-            if (f.size() < 4) {
-                file.messages.push_back(time ? "A time line was too short and was ignored"
-                                             : "An error line was too short and was ignored");
-                continue;
-            }
-            // Lines for geophones that no spread can have are never used.
-            const int k = Int32(Val(field(1)));
-            if (k < 1 || k > maxGeophones)
-                continue;
-            (time ? file.timeLines : file.errorLines)[k] = std::vector<std::string>(f.begin(), f.end());
-        }
-    }
-    return file;
+DataFileRecord readDataFile(const std::string& path)
+{
+    DataFileParser parser;
+    const auto read =
+        TextLines::forEachLine(path, [&](std::string_view line, std::size_t number) { parser.line(line, number); });
+    return read.ok() ? parser.finish() : notRead(read);
 }
 
 std::vector<DataQuestion> dataFileQuestions(const DataFileRecord& file, const DataModelFacts& model)
 {
     std::vector<DataQuestion> q;
+    if (file.refused)
+        return q;
     const int m = file.numberGeophones;
     if (m != model.numGeophone)
         q.push_back({DataQuestionKind::GeophoneCount, "Currently have " + IntStr(model.numGeophone) +
@@ -178,7 +270,7 @@ DataFileActions dataFileActions(const DataFileRecord& file, const DataModelFacts
 void fillFromDataFile(PickTable& table, const DataFileRecord& file, int geophonesToFill, int halfSpace,
                       bool reflections, double timeUnit)
 {
-    if (!(timeUnit > 0))
+    if (file.refused || !(timeUnit > 0))
         return;
     table.sortRows(0, true);
 
@@ -195,11 +287,14 @@ void fillFromDataFile(PickTable& table, const DataFileRecord& file, int geophone
         const int row = table.rowOfGeophone(k);
         if (row < 0)
             continue;
+        const std::vector<std::string_view> times = fieldsOf(file.timeLines, k);
+        const std::vector<std::string_view> uncertainties =
+            errors ? fieldsOf(file.errorLines, k) : std::vector<std::string_view>{};
         for (int j = 1; j <= F; ++j) {
             const std::size_t field = static_cast<std::size_t>(j) + 2;
-            table.setTime(row, table.pickColumn(j), timeFromField(file.timeLines, k, field));
+            table.setTime(row, table.pickColumn(j), timeOf(times, field));
             if (errors)
-                table.setTime(row, table.uncertaintyColumn(j), timeFromField(file.errorLines, k, field));
+                table.setTime(row, table.uncertaintyColumn(j), timeOf(uncertainties, field));
         }
     }
 }

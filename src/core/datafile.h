@@ -11,7 +11,8 @@
 //
 // An empty time field means "no pick".  Opening a file goes in three steps,
 // so that the window can ask its questions and change the model in between:
-//   1. parseDataFile reads the text into a record (nothing is changed yet);
+//   1. readDataFile reads the file into a record (nothing is changed yet); a
+//      refused record goes no further;
 //   2. dataFileActions asks the questions through a callback and says what
 //      the model must do (the caller applies it, in the order of the fields);
 //   3. fillFromDataFile writes the file's picks into the table.
@@ -29,16 +30,25 @@
 // The data file text of a table (line ending "\n").
 std::string dataFileText(const PickTable& table, const EarthModel& model, const PickTableView& view);
 
+inline constexpr const char* noGeophoneCountMessage =
+    "This data file has no NumberGeophones record and was not read.";
+
 struct DataFileRecord {
+    // True when nothing of the file may be used: it cannot be read, has no
+    // or an illegal geophone count, or holds a value out of range
+    // (core/filevalues.h).  The last message says why.
+    bool refused = false;
+    bool unreadable = false;   // refused because it could not be opened or read
     int numberGeophones = 0;   // 0 when the file has no count line
     double shotOffset = 0.0;   // m
     double spacing = 0.0;      // m, never negative
-    // Fields of each "Time" and "Errors" line (the key first) by geophone
+    // Each "Time" and "Errors" line as read (the key first) by geophone
     // number, 1 to 100,000; a later line for the same geophone replaces an
-    // earlier one.
-    std::map<int, std::vector<std::string>> timeLines;
-    std::map<int, std::vector<std::string>> errorLines;
-    // Messages for the user about lines that were ignored, in file order.
+    // earlier one.  Lines are kept once, as text, and split when filled.
+    std::map<int, std::string> timeLines;
+    std::map<int, std::string> errorLines;
+    // Messages for the user about lines that were ignored, in file order
+    // (a bounded number), then the reason for a refusal.
     std::vector<std::string> messages;
 
     // The number of time values per line, from the first "Time" line (0 when
@@ -46,7 +56,10 @@ struct DataFileRecord {
     int timeValues() const;
 };
 
+// Reads a data file's text, or the file at path line by line (a file that
+// cannot be read, or is too large, is refused).
 DataFileRecord parseDataFile(std::string_view text);
+DataFileRecord readDataFile(const std::string& path);
 
 // What the questions compare the file with.
 struct DataModelFacts {

@@ -1,7 +1,7 @@
 #include "core/modelfile.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
-#include "core/textlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ class ModelFileParser {
 public:
     explicit ModelFileParser(double currentSpacing) : spacing_(currentSpacing) {}
 
-    void line(std::string_view text)
+    void line(std::string_view text, std::size_t number)
     {
         auto fields = TextLines::splitFields(text);
         std::string_view key = fields.front();
@@ -29,9 +29,10 @@ public:
             if (!countValid())
                 say(illegalGeophonesMessage);
         } else if (sameKey(key, "ShotOffset")) {
-            shotOffset_ = finite(Val(field(fields, 2)));
+            value(field(fields, 2), FileValues::shotOffset, number, shotOffset_);
         } else if (sameKey(key, "GeophoneSpacing")) {
-            spacing_ = finite(std::fabs(Val(field(fields, 2))));
+            if (value(field(fields, 2), FileValues::spacing, number, spacing_))
+                spacing_ = std::fabs(spacing_);
         } else if (sameKey(key, "Layer")) {
             if (fields.size() < 5) {
                 say(shortLayerMessage);
@@ -45,9 +46,12 @@ public:
                 return;
             }
             layer l;
-            l.thickness = finite(std::fabs(Val(fields[2])));
-            l.velocity = finite(std::fabs(Val(fields[3])));
-            l.dip = finite(Val(fields[4]));
+            if (!value(fields[2], FileValues::thickness, number, l.thickness) ||
+                !value(fields[3], FileValues::velocity, number, l.velocity) ||
+                !value(fields[4], FileValues::dip, number, l.dip))
+                return;
+            l.thickness = std::fabs(l.thickness);
+            l.velocity = std::fabs(l.velocity);
             layers_[i] = l;   // a later record with the same index wins
         }
     }
@@ -56,12 +60,14 @@ public:
     {
         ModelFileResult r;
         r.messages = std::move(messages_);
-        auto refuse = [&](const char* why) {
+        auto refuse = [&](const std::string& why) {
             // The reason is always shown, even past the cap.
             if (std::find(r.messages.begin(), r.messages.end(), why) == r.messages.end())
-                r.messages.emplace_back(why);
+                r.messages.push_back(why);
             return std::move(r);
         };
+        if (!badValue_.empty())
+            return refuse(badValue_);
         if (!countValid())
             return refuse(illegalGeophonesMessage);
         if (tooManyLayers_)
@@ -69,8 +75,6 @@ public:
         // Layers 1..n without a gap: the map's last key equals its size.
         if (layers_.empty() || layers_.rbegin()->first != static_cast<int>(layers_.size()))
             return refuse(missingPartsMessage);
-        if (notFinite_)
-            return refuse(unreadableFileMessage);
 
         EarthModel& m = r.model;
         m.numGeophone = count_;
@@ -90,11 +94,19 @@ public:
 private:
     bool countValid() const { return count_ >= 1 && count_ <= maxGeophones; }
 
-    double finite(double v)
+    // Reads one value into `into`; false (and the file refused, for the
+    // first such value) when the rules refuse it.
+    bool value(std::string_view text, const FileValues::Quantity& q, std::size_t number, double& into)
     {
-        if (!std::isfinite(v))
-            notFinite_ = true;
-        return v;
+        std::string problem;
+        const std::optional<double> v = FileValues::read(text, q, number, problem);
+        if (!v) {
+            if (badValue_.empty())
+                badValue_ = problem;
+            return false;
+        }
+        into = *v;
+        return true;
     }
 
     void say(const char* text)
@@ -108,9 +120,16 @@ private:
     double spacing_;
     std::map<int, layer> layers_;
     bool tooManyLayers_ = false;
-    bool notFinite_ = false;
+    std::string badValue_;   // the first value refused, as the user is told
     std::vector<std::string> messages_;
 };
+
+ModelFileResult unreadable(const TextLines::ReadResult& read)
+{
+    ModelFileResult r;
+    r.messages.push_back(read.message());
+    return r;
+}
 
 } // namespace
 
@@ -133,20 +152,17 @@ std::string modelText(const EarthModel& m)
 ModelFileResult readModelText(std::string_view text, double currentSpacing)
 {
     ModelFileParser parser(currentSpacing);
-    for (auto line : TextLines::splitLines(text))
-        parser.line(line);
-    return parser.finish();
+    const auto read = TextLines::forEachLineOfText(
+        text, [&](std::string_view line, std::size_t number) { parser.line(line, number); });
+    return read.ok() ? parser.finish() : unreadable(read);
 }
 
 ModelFileResult readModelFile(const std::string& path, double currentSpacing)
 {
     ModelFileParser parser(currentSpacing);
-    if (!TextLines::forEachLine(path, [&](std::string_view line) { parser.line(line); })) {
-        ModelFileResult r;
-        r.messages.emplace_back(unreadableFileMessage);
-        return r;
-    }
-    return parser.finish();
+    const auto read =
+        TextLines::forEachLine(path, [&](std::string_view line, std::size_t number) { parser.line(line, number); });
+    return read.ok() ? parser.finish() : unreadable(read);
 }
 
 bool hasDippingLayer(const EarthModel& m)
@@ -157,10 +173,10 @@ bool hasDippingLayer(const EarthModel& m)
     return false;
 }
 
-void reduceDippingModel(EarthModel& m, bool forwardShot)
+bool reduceDippingModel(EarthModel& m, bool forwardShot)
 {
     if (!hasDippingLayer(m))
-        return;
+        return true;
     const int n = m.halfSpace();
     if (!forwardShot) {
         // Each layer's base lies tan(dip) * L higher under the reverse shot
@@ -173,10 +189,15 @@ void reduceDippingModel(EarthModel& m, bool forwardShot)
             // A layer that pinches out before the reverse shot is absent
             // there, not of negative thickness.
             thickness[i] = std::max(t, 0.0);
+            // Steep dips over a long spread can go beyond what the model
+            // file could hold again.
+            if (!FileValues::inRange(thickness[i], FileValues::thickness))
+                return false;
         }
         for (int i = 1; i < n; ++i)
-            m.layers[i].thickness = thickness[i];
+            m.layers[i].thickness = FileValues::asWritten(thickness[i]);
     }
     for (int i = 1; i <= n; ++i)
         m.layers[i].dip = 0;
+    return true;
 }

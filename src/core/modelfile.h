@@ -5,6 +5,7 @@
 // goes through the platform's whole-file writer with modelText.
 
 #include "core/earthmodel.h"
+#include "core/textlines.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ inline constexpr const char* illegalGeophonesMessage = "Illegal number of geopho
 inline constexpr const char* shortLayerMessage = "A layer line was too short and was ignored";
 inline constexpr const char* missingPartsMessage = "File was missing needed parts for defining a model";
 inline constexpr const char* tooManyLayersMessage = "Too many layers in this file (at most 1000)";
-inline constexpr const char* unreadableFileMessage = "Error reading this file.  Sorry.";
+inline constexpr const char* reducedTooThickMessage =
+    "At the reversed shot a layer of this model would be thicker than 1e12 m; the file was not read.";
 // The question that precedes reduceDippingModel, with its two answers.
 inline constexpr const char* extractQuestion = "Extract 1-D model from Talvane model at forward or reversed shot?";
 inline constexpr const char* extractForward = "Forward";
@@ -42,9 +44,11 @@ struct ModelFileResult {
 };
 
 // Reads a model text.  The spacing starts from currentSpacing (the model
-// window's) until a "GeophoneSpacing" record sets it.
+// window's) until a "GeophoneSpacing" record sets it.  Numbers follow the
+// rules of core/filevalues.h: a value out of range refuses the file.
 ModelFileResult readModelText(std::string_view text, double currentSpacing);
-// The same from a file; a file that cannot be read is refused.
+// The same from a file; a file that cannot be read, or is too large, is
+// refused.
 ModelFileResult readModelFile(const std::string& path, double currentSpacing);
 
 // True when a layer above the half-space dips: such a model (from the sibling
@@ -52,5 +56,7 @@ ModelFileResult readModelFile(const std::string& path, double currentSpacing);
 bool hasDippingLayer(const EarthModel& m);
 // Flattens a dipping model: keeps the thicknesses under the forward shot, or
 // takes those under the reverse shot; then every dip becomes 0.  A model with
-// no dipping layer above the half-space is left as it is.
-void reduceDippingModel(EarthModel& m, bool forwardShot);
+// no dipping layer above the half-space is left as it is.  False, with the
+// model unchanged, when a thickness under the reverse shot would be out of
+// range (reducedTooThickMessage).
+bool reduceDippingModel(EarthModel& m, bool forwardShot);

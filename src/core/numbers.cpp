@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -136,7 +137,7 @@ namespace {
 struct Picture {
     bool sign = false;
     bool scientific = false;
-    int intForced = 0;          // '0' positions before the point
+    std::size_t intForced = 0;  // '0' positions before the point
     std::string frac;           // the fraction positions, '#' or '0'
 };
 
@@ -188,17 +189,29 @@ std::string Format(double v, std::string_view pattern)
     if (!std::isfinite(v))
         return Str(v);
     Picture p = parsePicture(pattern);
-    int places = static_cast<int>(p.frac.size());
+    // Digits past the precision of a double are noise; more places than
+    // this are written as zeros.
+    const int places = std::min(static_cast<int>(p.frac.size()), maxFormatPlaces);
     double a = std::fabs(v);
-    char buf[512];
+    // Room for the largest double in fixed form with every place.
+    char buf[400];
 
     std::string whole, fraction, exponent;
     if (p.scientific) {
         auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, places);
-        std::string text(buf, res.ptr);
+        if (res.ec != std::errc())
+            return Str(v);
+        std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
         auto e = text.find('e');
-        std::string mantissa = text.substr(0, e);
-        int exp = std::stoi(text.substr(e + 1));
+        int exp = 0;
+        if (e == std::string_view::npos)
+            return Str(v);
+        std::string_view digits = text.substr(e + 1);
+        if (!digits.empty() && digits.front() == '+')
+            digits.remove_prefix(1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exp).ec != std::errc())
+            return Str(v);
+        std::string_view mantissa = text.substr(0, e);
         auto point = mantissa.find('.');
         whole = mantissa.substr(0, point);
         if (point != std::string::npos)
@@ -206,15 +219,18 @@ std::string Format(double v, std::string_view pattern)
         exponent = std::string("E") + (exp < 0 ? "-" : "+") + std::to_string(std::abs(exp));
     } else {
         auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, places);
+        if (res.ec != std::errc())
+            return Str(v);
         std::string text(buf, res.ptr);
         auto point = text.find('.');
         whole = text.substr(0, point);
         if (point != std::string::npos)
             fraction = text.substr(point + 1);
     }
+    fraction.resize(std::max(fraction.size(), p.frac.size()), '0');
     fraction = trimFraction(fraction, p.frac);
-    while (static_cast<int>(whole.size()) < p.intForced)
-        whole.insert(whole.begin(), '0');
+    if (whole.size() < p.intForced)
+        whole.insert(0, p.intForced - whole.size(), '0');
 
     std::string out;
     if (p.sign && v < 0 && (hasNonZeroDigit(whole) || hasNonZeroDigit(fraction)))

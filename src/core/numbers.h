@@ -31,4 +31,7 @@ std::int32_t RoundInt32(double v);
 // Writes v by a picture pattern: "#" optional digit, "0" forced digit, "." the
 // point, a leading "-" writes the sign of a negative value, "E+" scientific
 // form with the exponent's sign always written.  NaN and infinities get Str.
+// Fraction places beyond maxFormatPlaces are written as zeros (or left out
+// where optional).
+constexpr int maxFormatPlaces = 40;
 std::string Format(double v, std::string_view pattern);

@@ -1,5 +1,6 @@
 #include "core/prefsfile.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
 #include "core/textlines.h"
 
@@ -10,7 +11,8 @@ namespace {
 using TextLines::field;
 using TextLines::sameKey;
 
-// Fields 2 to 5 as a rectangle, or nothing when one of them is not a number.
+// Fields 2 to 5 as a rectangle, or nothing when one of them is not a number
+// or the height or width is negative.
 std::optional<Utilities::WindowLimits> rectangle(const std::vector<std::string_view>& fields)
 {
     Utilities::WindowLimits r{};
@@ -20,6 +22,8 @@ std::optional<Utilities::WindowLimits> rectangle(const std::vector<std::string_v
             return std::nullopt;
         r[i] = Int32(Val(text));
     }
+    if (r[3] < 0 || r[4] < 0)
+        return std::nullopt;
     return r;
 }
 
@@ -49,8 +53,9 @@ void applyLine(PrefsRecord& p, std::string_view line)
     } else if (sameKey(key, "useErrorBars")) {
         p.useErrorBars = sameKey(field(fields, 2), "true");
     } else if (sameKey(key, "pulseLength")) {
-        if (auto v = number(fields))
-            p.pulseLength = *v;
+        // A pulse has a length, and no longer one than a trace can hold.
+        if (auto v = number(fields); v && *v > 0 && FileValues::inRange(*v, FileValues::pulseLength))
+            p.pulseLength = FileValues::asWritten(*v);
     } else if (sameKey(key, "modelWindow")) {
         if (auto r = rectangle(fields))
             p.modelWindow = r;
@@ -95,9 +100,9 @@ PrefsRecord prefsDefaults()
 
 PrefsRecord parsePrefs(std::string_view text, PrefsRecord start)
 {
-    for (auto line : TextLines::splitLines(text))
-        applyLine(start, line);
-    return start;
+    PrefsRecord p = start;
+    const auto read = TextLines::forEachLineOfText(text, [&](std::string_view line, std::size_t) { applyLine(p, line); });
+    return read.ok() ? p : start;
 }
 
 std::string prefsText(const PrefsRecord& p)
@@ -128,7 +133,7 @@ PrefsRecord readPrefsFile(const std::string& path, const PrefsRecord& start)
     if (path.empty())
         return start;
     PrefsRecord p = start;
-    if (!TextLines::forEachLine(path, [&](std::string_view line) { applyLine(p, line); }))
+    if (!TextLines::forEachLine(path, [&](std::string_view line, std::size_t) { applyLine(p, line); }).ok())
         return start;
     return p;
 }

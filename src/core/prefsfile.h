@@ -33,8 +33,11 @@ PrefsRecord prefsDefaults();
 
 // Applies the recognised lines of a preferences text, in order, on top of
 // start.  Keys compare without regard to case; other lines are ignored, and
-// so is a line whose numbers are not numbers.  Significant digits outside 1
-// to 4 fall back to 3; each unit becomes one of its two legal factors.
+// so is a line whose numbers are not numbers or are out of range (a pulse
+// length that is not positive or beyond the time limit, a rectangle with a
+// negative height or width).  Significant digits outside 1 to 4 fall back to
+// 3; each unit becomes one of its two legal factors.  A text too long for a
+// preferences file leaves start as it is.
 PrefsRecord parsePrefs(std::string_view text, PrefsRecord start = {});
 
 // The ten lines of the file, in their fixed order, each ended by "\n".  A

@@ -5,21 +5,157 @@
 
 namespace TextLines {
 
-std::vector<std::string_view> splitLines(std::string_view text)
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::string ReadResult::message() const
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    switch (status) {
+    case Read:
+        return {};
+    case Unreadable:
+        return unreadableFileMessage;
+    case TooLarge:
+        return "This file is larger than 64 MB and was not read.";
+    case LineTooLong:
+        return "Line " + std::to_string(line) + " of this file is longer than 1 MB; the file was not read.";
     }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
+    return {};
+}
+
+void LineSplitter::passOn(std::string_view line)
+{
+    ++number_;
+    // The mark holds no line end, so it always arrives whole with line 1.
+    if (number_ == 1 && line.substr(0, byteOrderMark.size()) == byteOrderMark)
+        line.remove_prefix(byteOrderMark.size());
+    onLine_(line, number_);
+}
+
+bool LineSplitter::feed(std::string_view bytes)
+{
+    if (tooLong_)
+        return false;
+    std::size_t i = 0;
+    if (afterCR_ && !bytes.empty()) {
+        // The LF of a CR LF that was cut between two pieces.
+        if (bytes.front() == '\n')
+            i = 1;
+        afterCR_ = false;
+    }
+    while (i < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            if (partial_.size() + (bytes.size() - i) > maxLineBytes) {
+                tooLong_ = true;
+                partial_.clear();
+                return false;
+            }
+            partial_.append(bytes.substr(i));
+            break;
+        }
+        const std::string_view piece = bytes.substr(i, end - i);
+        if (partial_.size() + piece.size() > maxLineBytes) {
+            tooLong_ = true;
+            partial_.clear();
+            return false;
+        }
+        if (partial_.empty()) {
+            passOn(piece);
+        } else {
+            partial_.append(piece);
+            passOn(partial_);
+            partial_.clear();
+        }
+        i = end + 1;
+        if (bytes[end] == '\r') {
+            if (i < bytes.size()) {
+                if (bytes[i] == '\n')
+                    ++i;
+            } else {
+                afterCR_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+bool LineSplitter::finish()
+{
+    if (tooLong_)
+        return false;
+    // A text of a byte-order mark alone has no line.
+    if (!partial_.empty() && !(number_ == 0 && partial_ == byteOrderMark))
+        passOn(partial_);
+    partial_.clear();
+    return true;
+}
+
+ReadResult forEachLineOfText(std::string_view text, const LineHandler& onLine)
+{
+    ReadResult result;
+    if (text.size() > maxFileBytes) {
+        result.status = ReadResult::TooLarge;
+        return result;
+    }
+    LineSplitter lines(onLine);
+    if (!lines.feed(text) || !lines.finish()) {
+        result.status = ReadResult::LineTooLong;
+        result.line = lines.longLine();
+    }
+    return result;
+}
+
+ReadResult forEachLine(const std::string& path, const LineHandler& onLine)
+{
+    ReadResult result;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        result.status = ReadResult::Unreadable;
+        return result;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        result.status = ReadResult::Unreadable;
+        return result;
+    }
+    if (size > maxFileBytes) {
+        result.status = ReadResult::TooLarge;
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        result.status = ReadResult::Unreadable;
+        return result;
+    }
+
+    LineSplitter lines(onLine);
+    std::uintmax_t total = 0;
+    std::vector<char> block(65536);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // The file may have grown since its size was taken.
+        total += got;
+        if (total > maxFileBytes) {
+            result.status = ReadResult::TooLarge;
+            return result;
+        }
+        if (!lines.feed(std::string_view(block.data(), got))) {
+            result.status = ReadResult::LineTooLong;
+            result.line = lines.longLine();
+            return result;
+        }
+    }
+    if (in.bad()) {
+        result.status = ReadResult::Unreadable;
+        return result;
+    }
+    lines.finish();
+    return result;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -50,45 +186,6 @@ bool sameKey(std::string_view a, std::string_view b)
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i]))
             return false;
-    return true;
-}
-
-bool forEachLine(const std::string& path, const std::function<void(std::string_view)>& onLine)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return false;
-
-    // Read in blocks and cut lines ourselves, so that a lone CR ends a line
-    // and a huge file is never held whole.
-    std::string line;
-    bool afterCR = false;
-    char block[65536];
-    while (in) {
-        in.read(block, sizeof block);
-        std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
-            char c = block[i];
-            if (c == '\n' && afterCR) {
-                afterCR = false;
-                continue;
-            }
-            afterCR = c == '\r';
-            if (c == '\n' || c == '\r') {
-                onLine(line);
-                line.clear();
-            } else {
-                line.push_back(c);
-            }
-        }
-    }
-    if (in.bad())
-        return false;
-    if (!line.empty())
-        onLine(line);
     return true;
 }
 

@@ -82,8 +82,8 @@ struct FileTypeScan {
         } else if (TextLines::sameKey(key, "ShotOffset")) {
             offset = true;
         } else if (TextLines::sameKey(key, "GeophoneSpacing")) {
-            if (std::fabs(Val(TextLines::field(fields, 2))) > 0)
-                spacing = true;
+            // The readers take any spacing, 0 included.
+            spacing = true;
         } else if (TextLines::sameKey(key, "Time")) {
             if (fields.size() >= 4)
                 time = true;
@@ -111,16 +111,19 @@ std::int32_t saturate(long long v)
 int fileTypeOfText(std::string_view text)
 {
     FileTypeScan scan;
-    for (auto line : TextLines::splitLines(text))
-        scan.line(line);
-    return scan.result();
+    const auto read = TextLines::forEachLineOfText(text, [&](std::string_view line, std::size_t) { scan.line(line); });
+    return read.ok() ? scan.result() : fileUnreadable;
 }
 
-int fileType(const std::string& path)
+int fileType(const std::string& path, std::string* problem)
 {
     FileTypeScan scan;
-    if (!TextLines::forEachLine(path, [&](std::string_view line) { scan.line(line); }))
+    const auto read = TextLines::forEachLine(path, [&](std::string_view line, std::size_t) { scan.line(line); });
+    if (!read.ok()) {
+        if (problem)
+            *problem = read.message();
         return fileUnreadable;
+    }
     return scan.result();
 }
 

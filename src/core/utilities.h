@@ -34,8 +34,10 @@ constexpr int fileNeither = 0;
 constexpr int fileModel = 1;
 constexpr int fileData = 2;
 constexpr int fileBoth = 3;
+// Files are read as the readers read them (core/textlines.h); a file too
+// large to read is unreadable, and problem (when given) then says why.
 int fileTypeOfText(std::string_view text);
-int fileType(const std::string& path);
+int fileType(const std::string& path, std::string* problem = nullptr);
 
 // A window rectangle as an Int32 array used from index 1: top, left,
 // height, width; item 0 holds 0.

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -251,16 +250,17 @@ void DataWindow::OpenData(const QString& path)
 {
     if (!myModelTable)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The file is read whole before anything is asked or changed; a refused
+    // file changes nothing at all.
+    const DataFileRecord record = readDataFile(path.toStdString());
+    if (record.unreadable) {
         prompts().message(QStringLiteral("The data file \"%1\" could not be read.").arg(QFileInfo(path).fileName()));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const DataFileRecord record = parseDataFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     for (const std::string& message : record.messages)
         prompts().message(qs(message));
+    if (record.refused)
+        return;
 
     ModelWindowLink& m = *myModelTable;
     const EarthModel& model = m.earthModel();

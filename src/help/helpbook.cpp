@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -131,6 +132,11 @@ bool readHelpContents(const QString& path, HelpContents& out, QString& error)
     QByteArray bytes;
     if (!readSmallFile(path, kMaxXmlBytes, bytes, error))
         return false;
+    return parseHelpContents(bytes, out, error);
+}
+
+bool parseHelpContents(const QByteArray& bytes, HelpContents& out, QString& error)
+{
     QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("contents")) {
         error = xml.hasError() ? xml.errorString() : QStringLiteral("not a contents file");
@@ -160,6 +166,11 @@ bool readHelpIndex(const QString& path, std::vector<HelpIndexEntry>& out, QStrin
     QByteArray bytes;
     if (!readSmallFile(path, kMaxXmlBytes, bytes, error))
         return false;
+    return parseHelpIndex(bytes, out, error);
+}
+
+bool parseHelpIndex(const QByteArray& bytes, std::vector<HelpIndexEntry>& out, QString& error)
+{
     QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("index")) {
         error = xml.hasError() ? xml.errorString() : QStringLiteral("not an index file");
@@ -214,58 +225,230 @@ QStringList contentsFiles(const HelpContents& contents)
     return files;
 }
 
+namespace {
+
+bool isAsciiBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The text a page shows, built in one pass over the page: every position is
+// looked at a bounded number of times, whatever the markup (an unclosed
+// <script> or a "<" without its ">" included).
+class PlainTextBuilder {
+public:
+    explicit PlainTextBuilder(const QString& html) : html_(html), n_(html.size()) { out_.reserve(n_); }
+
+    QString build()
+    {
+        qsizetype i = 0;
+        while (i < n_) {
+            const QChar c = html_[i];
+            if (c == QLatin1Char('<'))
+                i = tag(i);
+            else if (c == QLatin1Char('&'))
+                i = entity(i);
+            else {
+                put(c);
+                ++i;
+            }
+        }
+        return out_;
+    }
+
+private:
+    // Blanks collapse into one, and none starts or ends the text.
+    void put(QChar c)
+    {
+        if (isAsciiBlank(c)) {
+            blank_ = !out_.isEmpty();
+            return;
+        }
+        if (blank_)
+            out_ += QLatin1Char(' ');
+        blank_ = false;
+        out_ += c;
+    }
+    void put(const QString& text)
+    {
+        for (QChar c : text)
+            put(c);
+    }
+
+    // The word after "<" or "</" at from; "" for one longer than any tag
+    // name of interest.
+    QString nameAt(qsizetype from) const
+    {
+        constexpr qsizetype longest = 8;
+        qsizetype end = from;
+        while (end < n_ && end - from <= longest && isWordChar(html_[end]))
+            ++end;
+        if (end - from > longest)
+            return {};
+        return html_.mid(from, end - from).toLower();
+    }
+
+    // The end of the first "</name" + blanks + ">" at or after from, or -1.
+    qsizetype closingTagEnd(const QString& name, qsizetype from)
+    {
+        bool& missing = noClosingTag_[name];
+        if (missing)
+            return -1;
+        const QString open = QLatin1String("</") + name;
+        for (qsizetype at = html_.indexOf(open, from, Qt::CaseInsensitive); at >= 0;
+             at = html_.indexOf(open, at + 1, Qt::CaseInsensitive)) {
+            qsizetype j = at + open.size();
+            while (j < n_ && isAsciiBlank(html_[j]))
+                ++j;
+            if (j < n_ && html_[j] == QLatin1Char('>'))
+                return j + 1;
+        }
+        // None later either: later searches need not look again.
+        missing = true;
+        return -1;
+    }
+
+    // A tag at i: returns where the text goes on.
+    qsizetype tag(qsizetype i)
+    {
+        const bool closing = i + 1 < n_ && html_[i + 1] == QLatin1Char('/');
+        const QString name = nameAt(i + (closing ? 2 : 1));
+        static const QSet<QString> hidden = {"script", "style", "head"};
+        if (!closing && hidden.contains(name)) {
+            // Hidden with everything in it, when it is closed at all.
+            const qsizetype end = closingTagEnd(name, i + 1 + name.size());
+            if (end >= 0)
+                return end;
+        }
+        if (noGreaterFrom_ >= 0 && i >= noGreaterFrom_) {
+            put(html_[i]);   // a "<" that never ends is text
+            return i + 1;
+        }
+        const qsizetype greater = html_.indexOf(QLatin1Char('>'), i + 1);
+        if (greater < 0) {
+            noGreaterFrom_ = i;
+            put(html_[i]);
+            return i + 1;
+        }
+        // Block tags separate words; inline ones (<b>, <a>, <sub>) do not.
+        static const QSet<QString> blocks = {"p",  "br", "div", "li", "ul", "ol", "td", "th", "tr", "table", "h1",
+                                             "h2", "h3", "h4",  "h5", "h6", "pre", "title", "body", "html", "hr",
+                                             "dt", "dd", "dl"};
+        if (blocks.contains(name))
+            put(QLatin1Char(' '));
+        return greater + 1;
+    }
+
+    // An entity at i (named, or "&#" with decimal or "x" and hex digits).
+    qsizetype entity(qsizetype i)
+    {
+        if (i + 1 < n_ && html_[i + 1] == QLatin1Char('#'))
+            return numericEntity(i);
+        static const std::pair<const char*, const char*> named[] = {
+            {"&nbsp;", " "},        {"&lt;", "<"},          {"&gt;", ">"},          {"&quot;", "\""},
+            {"&apos;", "'"},        {"&times;", "\u00d7"},  {"&minus;", "-"},       {"&sup2;", "\u00b2"},
+            {"&radic;", "\u221a"},  {"&ndash;", "\u2013"},  {"&mdash;", "\u2014"},  {"&rarr;", "\u2192"},
+            {"&amp;", "&"},
+        };
+        for (const auto& [entityName, value] : named) {
+            const QLatin1String e(entityName);
+            if (QStringView(html_).mid(i, e.size()).compare(e, Qt::CaseInsensitive) == 0) {
+                put(QString::fromUtf8(value));
+                return i + e.size();
+            }
+        }
+        put(html_[i]);
+        return i + 1;
+    }
+
+    qsizetype numericEntity(qsizetype i)
+    {
+        qsizetype j = i + 2;
+        const bool hex = j < n_ && html_[j] == QLatin1Char('x') && j + 1 < n_ && hexValue(html_[j + 1]) >= 0;
+        if (hex)
+            ++j;
+        const qsizetype digits = j;
+        bool decimal = true;
+        char32_t code = 0;
+        bool tooLarge = false;
+        for (; j < n_ && hexValue(html_[j]) >= 0; ++j) {
+            const int d = hexValue(html_[j]);
+            decimal = decimal && d < 10;
+            code = code * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            tooLarge = tooLarge || code > 0x10FFFF;
+            if (tooLarge)
+                code = 0x110000;
+        }
+        if (j == digits || j >= n_ || html_[j] != QLatin1Char(';')) {
+            put(html_[i]);
+            return i + 1;
+        }
+        // A code that names no character is dropped, like one in letters
+        // where digits were due.
+        if ((hex || decimal) && !tooLarge && code > 0)
+            put(QString::fromUcs4(&code, 1));
+        return j + 1;
+    }
+
+    const QString& html_;
+    const qsizetype n_;
+    QString out_;
+    bool blank_ = false;
+    qsizetype noGreaterFrom_ = -1;   // no ">" at or after this position
+    QHash<QString, bool> noClosingTag_;
+};
+
+// The text between the first "<tag...>" and the "</tag>" after it, or
+// nothing when the page has no such pair.  One pass: when the first opening
+// has no closing after it, no later one has either.
+std::optional<QString> elementText(const QString& html, QLatin1String tag)
+{
+    const QString open = QLatin1String("<") + tag;
+    const qsizetype at = html.indexOf(open, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = html.indexOf(QLatin1Char('>'), at + open.size());
+    if (start < 0)
+        return std::nullopt;
+    const QString close = QLatin1String("</") + tag + QLatin1String(">");
+    const qsizetype end = html.indexOf(close, start + 1, Qt::CaseInsensitive);
+    if (end < 0)
+        return std::nullopt;
+    return html.mid(start + 1, end - start - 1);
+}
+
+} // namespace
+
 QString htmlToPlainText(const QString& html)
 {
-    static const QRegularExpression hidden(QStringLiteral("<(script|style|head)\\b.*?</\\1\\s*>"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    // Block tags separate words; inline ones (<b>, <a>, <sub>) do not.
-    static const QRegularExpression blockTags(
-        QStringLiteral("</?(p|br|div|li|ul|ol|td|th|tr|table|h[1-6]|pre|title|body|html|hr|dt|dd|dl)\\b[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QString text = html;
-    text.remove(hidden);
-    text.replace(blockTags, QStringLiteral(" "));
-    text.remove(tags);
-    static const std::pair<const char*, const char*> entities[] = {
-        {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
-        {"&times;", "\u00d7"}, {"&minus;", "-"}, {"&sup2;", "\u00b2"}, {"&radic;", "\u221a"},
-        {"&ndash;", "\u2013"}, {"&mdash;", "\u2014"}, {"&rarr;", "\u2192"},
-    };
-    for (const auto& [name, value] : entities)
-        text.replace(QLatin1String(name), QString::fromUtf8(value), Qt::CaseInsensitive);
-    QString decoded;
-    qsizetype last = 0;
-    for (auto it = numeric.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        decoded += text.mid(last, m.capturedStart() - last);
-        bool ok = false;
-        const char32_t code = m.captured(2).toUInt(&ok, m.captured(1).isEmpty() ? 10 : 16);
-        if (ok && code > 0 && code <= 0x10FFFF)
-            decoded += QString::fromUcs4(&code, 1);
-        last = m.capturedEnd();
-    }
-    decoded += text.mid(last);
-    // Last, so that an escaped ampersand never starts another entity.
-    decoded.replace(QLatin1String("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-    return decoded.replace(blanks, QStringLiteral(" ")).trimmed();
+    return PlainTextBuilder(html).build();
 }
 
 QString htmlTitle(const QString& html)
 {
-    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression h1(QStringLiteral("<h1[^>]*>(.*?)</h1>"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-    auto m = title.match(html);
-    if (!m.hasMatch())
-        m = h1.match(html);
-    return m.hasMatch() ? htmlToPlainText(m.captured(1)) : QString();
+    std::optional<QString> text = elementText(html, QLatin1String("title"));
+    if (!text)
+        text = elementText(html, QLatin1String("h1"));
+    return text ? htmlToPlainText(*text) : QString();
 }
 
 void HelpSearch::load(const QString& folder, const QStringList& files, const HelpContents& contents)

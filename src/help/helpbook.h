@@ -21,6 +21,7 @@
 // optional "#anchor".  A file that would lead outside the help folder
 // (absolute, or with a ".." step) makes the whole file invalid.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -45,11 +46,15 @@ struct HelpIndexEntry {
 // Reads a contents file.  False with a reason in `error` when the file cannot
 // be read or is not a valid contents file; `out` is then left as it was.
 bool readHelpContents(const QString& path, HelpContents& out, QString& error);
+// The same from the file's bytes.
+bool parseHelpContents(const QByteArray& bytes, HelpContents& out, QString& error);
 
 // Reads an index file, entries sorted by term without regard to case.  False
 // with a reason when it cannot be read or is not valid; `out` is then left
 // as it was.
 bool readHelpIndex(const QString& path, std::vector<HelpIndexEntry>& out, QString& error);
+// The same from the file's bytes.
+bool parseHelpIndex(const QByteArray& bytes, std::vector<HelpIndexEntry>& out, QString& error);
 
 // The title of the first page that shows `file` (anchor ignored), else of
 // the first chapter that does, else empty.
@@ -63,7 +68,8 @@ QStringList contentsFiles(const HelpContents& contents);
 bool isSafeHelpFile(const QString& file);
 
 // The readable text of an HTML page: tags, scripts and styles removed,
-// common entities decoded, blanks collapsed.
+// common entities decoded, blanks collapsed; in time linear in the page,
+// however damaged its markup.
 QString htmlToPlainText(const QString& html);
 
 // The page's <title>, else its first <h1>, else empty.

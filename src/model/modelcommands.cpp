@@ -52,7 +52,10 @@ bool ModelTable::OpenModel(const QString& path)
     if (hasDippingLayer(m)) {
         const bool forward = askAlert(QString::fromLatin1(extractQuestion), QString::fromLatin1(extractForward),
                                       QString::fromLatin1(extractReversed), this);
-        reduceDippingModel(m, forward);
+        if (!reduceDippingModel(m, forward)) {
+            prompts().message(QString::fromLatin1(reducedTooThickMessage));
+            return false;
+        }
     }
 
     loading = true;

@@ -1,8 +1,12 @@
 #include "core/datafile.h"
 
+#include "core/modelfile.h"
 #include "core/numbers.h"
 #include "pickfixture.h"
+#include "tempfolder.h"
 
+#include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -162,7 +166,7 @@ TEST(DataFile, ReadingLines)
                                        "\n"
                                        "Errors,4,40,0.004\n"
                                        "Time,4,40,\n"
-                                       "Time,5,50,1e999\n"      // no finite time: no pick
+                                       "Time,5,50, \n"          // blank: no pick
                                        "Errors,5,50,0.005\n");
     EXPECT_EQ(file.messages, (std::vector<std::string>{"A time line was too short and was ignored",
                                                        "An error line was too short and was ignored"}));
@@ -174,19 +178,36 @@ TEST(DataFile, ReadingLines)
 
 TEST(DataFile, CountsAreBounded)
 {
-    DataFileRecord f = parseDataFile("NumberGeophones,0\n");
-    EXPECT_EQ(f.messages, std::vector<std::string>{"Illegal number of geophones"});
-    f = parseDataFile("NumberGeophones,5e9\nTime,2147483647,1,2\nTime,100001,1,2\nTime,100000,1,2\n");
-    EXPECT_EQ(f.messages, std::vector<std::string>{"Illegal number of geophones"});
+    // No count, or one outside 1 to 100,000 at the end of the file: refused,
+    // so that nothing of it is used.
+    struct Case { const char* text; std::vector<std::string> messages; } refused[] = {
+        {"Time,1,10,0.01\n", {noGeophoneCountMessage}},
+        {"ShotOffset,10\nGeophoneSpacing,10\nTime,1,10,0.01\n", {noGeophoneCountMessage}},
+        {"NumberGeophones,0\nTime,1,10,0.01\n", {illegalGeophonesMessage}},
+        {"NumberGeophones,5e9\nTime,1,10,0.01\n", {illegalGeophonesMessage}},
+        {"NumberGeophones,100001\n", {illegalGeophonesMessage}},
+        {"NumberGeophones,4\nNumberGeophones,-1\n", {illegalGeophonesMessage}},
+    };
+    for (const auto& c : refused) {
+        const DataFileRecord f = parseDataFile(c.text);
+        EXPECT_TRUE(f.refused) << c.text;
+        EXPECT_EQ(f.messages, c.messages) << c.text;
+        EXPECT_TRUE(f.timeLines.empty()) << c.text;
+        EXPECT_TRUE(dataFileQuestions(f, DataModelFacts{}).empty()) << c.text;
+    }
+    DataFileRecord f = parseDataFile("NumberGeophones,0\nNumberGeophones,100000\n"
+                                     "Time,2147483647,1,2\nTime,100001,1,2\nTime,100000,1,2\n");
+    EXPECT_FALSE(f.refused);
+    EXPECT_EQ(f.messages, std::vector<std::string>{illegalGeophonesMessage});
     EXPECT_EQ(f.numberGeophones, 100000);
     ASSERT_EQ(f.timeLines.size(), 1u);
     EXPECT_EQ(f.timeLines.begin()->first, 100000);
 
-    std::string wide = "Time,1,10";
+    std::string wide = "NumberGeophones,1\nTime,1,10";
     for (int i = 0; i < 2000; ++i)
         wide += ",0.1";
     EXPECT_EQ(parseDataFile(wide).timeValues(), 999);
-    EXPECT_EQ(parseDataFile("ShotOffset,3\n").timeValues(), 0);
+    EXPECT_EQ(parseDataFile("NumberGeophones,1\nShotOffset,3\n").timeValues(), 0);
 }
 
 TEST(DataFile, GeometryQuestions)
@@ -314,4 +335,87 @@ TEST(DataFile, ConsistentFileAsksNothing)
     EXPECT_TRUE(s.asked.empty());
     EXPECT_EQ(s.model.halfSpace(), 3);
     EXPECT_EQ(s.table.cell(0, 4), "20");
+}
+
+TEST(DataFile, SkipsAByteOrderMarkAndTakesCRLF)
+{
+    Session s(4, 1, PickTableView{.reflections = true});
+    const DataFileRecord f = s.open("\xEF\xBB\xBFNumberGeophones,4\r\nShotOffset,10\r\nGeophoneSpacing,10\r\n"
+                                    "Time,1,10,0.01\r\nTime,2,20,0.02\r\n");
+    EXPECT_FALSE(f.refused);
+    EXPECT_EQ(f.numberGeophones, 4);
+    EXPECT_TRUE(s.asked.empty());
+    EXPECT_EQ(column(s.table, 2), (std::vector<std::string>{"10", "20", "", ""}));
+}
+
+TEST(DataFile, ValuesOutOfRangeRefuseTheFileNamingTheLine)
+{
+    struct Case { const char* lines; std::string refusal; } cases[] = {
+        {"Time,1,10,1e6,-1e6\nErrors,1,10,1e6,0", ""},
+        {"Time,1,10,0.01\nTime,2,20,1.8e305",
+         "Line 5: the time 1.8e+305 s is out of range (at most 1e6 s either way); the file was not read."},
+        {"Time,1,10,,1e999", "Line 4: the time is too large a number; the file was not read."},
+        {"Errors,1,10,-2e6", "Line 4: the uncertainty -2000000 s is out of range (at most 1e6 s either way); "
+                             "the file was not read."},
+        {"Time,0,0,5e6", "Line 4: the time 5000000 s is out of range (at most 1e6 s either way); "
+                         "the file was not read."},   // even on a line that is never used
+        {"ShotOffset,2e12", "Line 4: the shot offset 2000000000000 m is out of range (at most 1e12 m either way); "
+                            "the file was not read."},
+    };
+    for (const auto& c : cases) {
+        Session s(4, 2, PickTableView{.useErrorBars = true, .reflections = true});
+        s.table.setCell(0, 2, "7");
+        const DataFileRecord f = s.open(std::string(kHeader) + c.lines + "\n");
+        EXPECT_EQ(f.refused, !c.refusal.empty()) << c.lines;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(f.messages, std::vector<std::string>{c.refusal}) << c.lines;
+            EXPECT_TRUE(s.asked.empty()) << c.lines;
+            EXPECT_EQ(s.table.cell(0, 2), "7") << c.lines;   // nothing filled
+        }
+    }
+}
+
+TEST(DataFile, WhatIsReadIsWrittenSoThatItReadsBackTheSame)
+{
+    const PickTableView v{.useErrorBars = true, .reflections = true, .timeUnit = 1};
+    Session first(5, 2, v);
+    first.open(std::string("NumberGeophones,5\nShotOffset,-0\nGeophoneSpacing,10\n") +
+               "Time,1,10,1e6,-1e6\nErrors,1,10,4.9406564584124654e-324,-0\n"
+               "Time,2,20,0.1234567890123456789,2.2250738585072014e-308\nErrors,2,20,,9e-7\n"
+               "Time,3,30,-0,\nErrors,3,30,0.30000000000000004,1\n");
+    const std::string written = dataFileText(first.table, first.model, v);
+    Session again(5, 2, v);
+    again.open(written);
+    EXPECT_EQ(dataFileText(again.table, again.model, v), written);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 2; c < first.table.columnCount(); ++c) {
+            const auto a = first.table.value(r, c);
+            const auto b = again.table.value(r, c);
+            ASSERT_EQ(a.has_value(), b.has_value()) << r << "," << c;
+            if (a) {
+                EXPECT_EQ(*a, *b) << r << "," << c;
+                EXPECT_EQ(std::signbit(*a), std::signbit(*b)) << r << "," << c;
+            }
+        }
+    EXPECT_EQ(first.table.value(1, 2), 0.123456789012346);   // as the file keeps it
+    EXPECT_EQ(first.table.value(0, 3), 4.9406564584124654e-324);
+    EXPECT_FALSE(std::signbit(*first.table.value(2, 2)));
+}
+
+TEST(DataFile, LongLinesAndLargeFilesAreRefusedUnread)
+{
+    const DataFileRecord f = parseDataFile(std::string(kHeader) + "Time,1,10," + std::string(1024 * 1024, '1') + "\n");
+    EXPECT_TRUE(f.refused);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Line 4 of this file is longer than 1 MB; the file was not read."});
+
+    TempFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(dir.write("data.txt", std::string(kHeader) + "Time,1,10,0.01\n"));
+    EXPECT_FALSE(readDataFile(dir.filePath("data.txt")).refused);
+    std::filesystem::resize_file(dir.filePath("data.txt"), 65 * 1024 * 1024);
+    const DataFileRecord big = readDataFile(dir.filePath("data.txt"));
+    EXPECT_TRUE(big.refused);
+    EXPECT_FALSE(big.unreadable);
+    EXPECT_EQ(big.messages, std::vector<std::string>{"This file is larger than 64 MB and was not read."});
+    EXPECT_TRUE(readDataFile(dir.filePath("none.txt")).unreadable);
 }

@@ -1,5 +1,6 @@
 #include "core/modelfile.h"
 
+#include "core/numbers.h"
 #include "tempfolder.h"
 
 #include <cmath>
@@ -100,7 +101,8 @@ TEST(ModelText, RefusedFilesSayWhy)
         {spread, false, {missingPartsMessage}},
         {spread + "Layer,1,10,500,0\nLayer,1001,10,500,0\n", false, {tooManyLayersMessage}},
         {spread + "Layer,1,10,500,0\nLayer,2147483647,10,500,0\n", false, {tooManyLayersMessage}},
-        {spread + "Layer,1,1e999,500,0\nLayer,2,1,1,0\n", false, {unreadableFileMessage}},
+        {spread + "Layer,1,1e999,500,0\nLayer,2,1,1,0\n", false,
+         {"Line 4: the thickness is too large a number; the file was not read."}},
         {"NumberGeophones,0\n" + spread + "Layer,1,10,500\n" + "NumberGeophones,0\n", false,
          {illegalGeophonesMessage, shortLayerMessage, illegalGeophonesMessage}},
     };
@@ -176,4 +178,107 @@ TEST(ModelFile, ReadsOldMacLineEnds)
     ASSERT_TRUE(r.accepted);
     EXPECT_EQ(r.model.halfSpace(), 2);
     EXPECT_EQ(r.model.layers[2].velocity, 900);
+}
+
+TEST(ModelText, SkipsAByteOrderMarkAndTakesCRLF)
+{
+    ModelFileResult r = readModelText("\xEF\xBB\xBFNumberGeophones,24\r\nShotOffset,-5\r\nGeophoneSpacing,2.5\r\n"
+                                      "Layer,1,10,500,0\r\nLayer,2,9e10,1500,0\r\n",
+                                      10);
+    ASSERT_TRUE(r.accepted);
+    EXPECT_EQ(r.model.numGeophone, 24);
+    EXPECT_EQ(r.model.shotOffset, -5);
+    EXPECT_EQ(r.model.halfSpace(), 2);
+}
+
+TEST(ModelText, ValuesOutOfRangeRefuseTheFileNamingTheLine)
+{
+    const std::string notRead = "; the file was not read.";
+    struct Case { std::string lines; std::string refusal; } cases[] = {
+        {"Layer,1,10,500,89.9\nLayer,2,1,1,-89.9", ""},
+        {"Layer,1,10,500,90", "Line 4: the dip 90 degrees is out of range (at most 89.9 degrees either way)"},
+        {"Layer,1,10,500,0\nLayer,2,10,500,1e308",
+         "Line 5: the dip 1e+308 degrees is out of range (at most 89.9 degrees either way)"},
+        {"Layer,1,1e12,500,0", ""},
+        {"Layer,1,-1000000000000.01,500,0",
+         "Line 4: the thickness -1000000000000.01 m is out of range (at most 1e12 m either way)"},
+        {"Layer,1,1.7976931348623157e308,500,0",
+         "Line 4: the thickness 1.79769313486232e+308 m is out of range (at most 1e12 m either way)"},
+        {"Layer,1,10,1e999,0", "Line 4: the velocity is too large a number"},
+        {"Layer,1,10,0,0\nLayer,2,10,1e-12,0\nLayer,3,10,-1e12,0", ""},
+        {"Layer,1,10,2e12,0",
+         "Line 4: the velocity 2000000000000 m/s is out of range (0, or from 1e-12 to 1e12 m/s either way)"},
+        {"Layer,1,10,5e-324,0",
+         "Line 4: the velocity 4.94065645841247e-324 m/s is out of range (0, or from 1e-12 to 1e12 m/s either way)"},
+        {"ShotOffset,-1e12\nGeophoneSpacing,-1e12\nLayer,1,10,500,0", ""},
+        {"ShotOffset,1.5e12\nLayer,1,10,500,0",
+         "Line 4: the shot offset 1500000000000 m is out of range (at most 1e12 m either way)"},
+        {"Layer,1,10,500,0\nGeophoneSpacing,-2e12",
+         "Line 5: the geophone spacing -2000000000000 m is out of range (at most 1e12 m either way)"},
+    };
+    for (const auto& c : cases) {
+        ModelFileResult r = readModelText(spread + c.lines + "\n", 10);
+        EXPECT_EQ(r.accepted, c.refusal.empty()) << c.lines;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(r.messages, std::vector<std::string>{c.refusal + notRead}) << c.lines;
+        }
+    }
+}
+
+TEST(ModelText, WhatIsReadIsWrittenSoThatItReadsBackTheSame)
+{
+    // Extreme and awkward values, each within the limits: the smallest
+    // doubles, the half-space's 9e10, a negative zero, fractions longer than
+    // the file's 15 digits, the limits themselves.
+    const std::string text = "NumberGeophones,100000\nShotOffset,-0\nGeophoneSpacing,4.9406564584124654e-324\n"
+                             "Layer,1,2.2250738585072014e-308,0.30000000000000004,0\n"
+                             "Layer,2,0.1234567890123456789,1e-12,0\n"
+                             "Layer,3,1e12,1e12,0\n"
+                             "Layer,4,12345678.901234567,1234.5678901234567,0\n"
+                             "Layer,5,-0,2.0000000000000004,0\n"
+                             "Layer,6,9e10,8000,0\n";
+    ModelFileResult first = readModelText(text, 10);
+    ASSERT_TRUE(first.accepted);
+    const std::string written = modelText(first.model);
+    ModelFileResult again = readModelText(written, 10);
+    ASSERT_TRUE(again.accepted);
+    expectSameModel(again.model, first.model);
+    EXPECT_EQ(modelText(again.model), written);
+
+    const EarthModel& m = first.model;
+    EXPECT_FALSE(std::signbit(m.shotOffset));
+    EXPECT_FALSE(std::signbit(m.layers[5].thickness));
+    EXPECT_EQ(m.spacing, 4.9406564584124654e-324);
+    EXPECT_EQ(m.layers[1].thickness, 2.2250738585072e-308);   // the smallest normal double, to 15 digits
+    EXPECT_EQ(m.layers[2].thickness, 0.123456789012346);   // as the file keeps it
+    EXPECT_EQ(m.layers[1].velocity, 0.3);
+    EXPECT_EQ(m.layers[6].thickness, 9e10);
+    EXPECT_EQ(written.substr(written.find("Layer,4")), "Layer,4,12345678.9012346,1234.56789012346, 0.\n"
+                                                       "Layer,5,0,2, 0.\nLayer,6,90000000000,8000, 0.\n");
+}
+
+TEST(DippingModel, RefusesThicknessesThatAFileCouldNotHold)
+{
+    // 100,000 geophones 10 km apart: the reverse shot is about 1e9 m away,
+    // where a layer dipping at 89.9 degrees is 5.7e11 m thick; at 1e7 m
+    // apart it would be 5.7e14 m.
+    for (double spacing : {1e4, 1e7}) {
+        const std::string text = "NumberGeophones,100000\nShotOffset,0\nGeophoneSpacing," + Str(spacing) +
+                                 "\nLayer,1,10,500,-89.9\nLayer,2,9e10,3000,0\n";
+        ModelFileResult r = readModelText(text, 10);
+        ASSERT_TRUE(r.accepted);
+        EarthModel reversed = r.model;
+        const bool fits = spacing < 1e5;
+        EXPECT_EQ(reduceDippingModel(reversed, false), fits) << spacing;
+        if (fits) {
+            EXPECT_NEAR(reversed.layers[1].thickness, 5.73e11, 1e9);
+            EXPECT_EQ(readModelText(modelText(reversed), 10).model.layers[1].thickness, reversed.layers[1].thickness);
+        } else {
+            EXPECT_EQ(reversed.layers[1].thickness, 10);   // unchanged
+            EXPECT_EQ(reversed.layers[1].dip, -89.9);
+        }
+        EarthModel forward = r.model;
+        EXPECT_TRUE(reduceDippingModel(forward, true));
+        EXPECT_EQ(forward.layers[1].thickness, 10);
+    }
 }

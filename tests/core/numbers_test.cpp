@@ -50,3 +50,16 @@ TEST(Numbers, FormatPictures)
         EXPECT_EQ(Format(c.v, c.pattern), c.text) << c.v << " " << c.pattern;
     EXPECT_EQ(Format(std::numeric_limits<double>::quiet_NaN(), "-#.00"), "nan");
 }
+
+TEST(Numbers, FormatBoundsItsPlaces)
+{
+    // More places than a double holds: the text is still sound, its extra
+    // forced places zeros.
+    EXPECT_EQ(Format(1.5, "0." + std::string(600, '0')), "1.5" + std::string(599, '0'));
+    EXPECT_EQ(Format(1.5, "#." + std::string(600, '#')), "1.5");
+    EXPECT_EQ(Format(-0.75, "-#." + std::string(600, '0') + "E+"), "-7.5" + std::string(599, '0') + "E-1");
+    const std::string huge = Format(1.7976931348623157e308, "#." + std::string(600, '#'));
+    EXPECT_EQ(huge.size(), 309u);
+    EXPECT_EQ(huge.substr(0, 6), "179769");
+    EXPECT_EQ(Format(0.000123, std::string(100000, '0') + ".00").size(), 100003u);
+}

@@ -100,3 +100,42 @@ TEST(PrefsText, FitsOnlyTheRectanglesThatWereRead)
     EXPECT_FALSE(p.plotWindow.has_value());
     EXPECT_FALSE(p.sectionWindow.has_value());
 }
+
+TEST(PrefsText, SkipsAByteOrderMarkAndTakesCRLF)
+{
+    PrefsRecord p = parsePrefs("\xEF\xBB\xBFSigDigits,2\r\nUseErrorBars,true\r\n");
+    EXPECT_EQ(p.significantDigits, 2);
+    EXPECT_TRUE(p.useErrorBars);
+}
+
+TEST(PrefsText, RefusesOutOfRangeValuesLikeOtherBadOnes)
+{
+    PrefsRecord start;
+    start.pulseLength = 0.03;
+    start.dataWindow = Utilities::WindowLimits{0, 1, 2, 300, 400};
+    struct Case { const char* text; double pulse; std::optional<Utilities::WindowLimits> data; } cases[] = {
+        {"pulseLength,0", 0.03, start.dataWindow},
+        {"pulseLength,-0.01", 0.03, start.dataWindow},
+        {"pulseLength,2e6", 0.03, start.dataWindow},
+        {"pulseLength,1e6", 1e6, start.dataWindow},
+        {"dataWindow,10,20,-300,400", 0.03, start.dataWindow},
+        {"dataWindow,10,20,300,-1", 0.03, start.dataWindow},
+        {"dataWindow,-10,-20,0,0", 0.03, Utilities::WindowLimits{0, -10, -20, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        PrefsRecord p = parsePrefs(c.text, start);
+        EXPECT_EQ(p.pulseLength, c.pulse) << c.text;
+        EXPECT_EQ(p.dataWindow, c.data) << c.text;
+    }
+}
+
+TEST(PrefsText, WhatIsReadIsWrittenSoThatItReadsBackTheSame)
+{
+    for (const char* pulse : {"4.9406564584124654e-324", "0.1234567890123456789", "1e6", "0.015"}) {
+        const PrefsRecord first = parsePrefs(std::string("pulseLength,") + pulse + "\nmodelWindow,1e20,-1e20,7.9,0\n");
+        const PrefsRecord again = parsePrefs(prefsText(first));
+        EXPECT_EQ(again.pulseLength, first.pulseLength) << pulse;
+        EXPECT_EQ(again.modelWindow, first.modelWindow) << pulse;
+        EXPECT_EQ(prefsText(again), prefsText(first)) << pulse;
+    }
+}

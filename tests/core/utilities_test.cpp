@@ -90,7 +90,9 @@ TEST(FileType, ClassifiesByTheRecordsPresent)
         {" NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},   // key not trimmed
         {"NumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},
         {"NumberGeophones,0.5\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},
-        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,10,500,0\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,10,500,0\n", 1},   // read like any spacing
+        {"\xEF\xBB\xBFNumberGeophones,10\r\nShotOffset,10\r\nGeophoneSpacing,10\r\nLayer,1,10,500,0\r\n", 1},
+        {"NumberGeophones,10\n\xEF\xBB\xBFShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},   // a mark only opens the file
         {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,-10\nLayer,1,10,500,0\n", 1},
         {"NumberGeophones,10\nShotOffset\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 1},   // offset needs no value
         {spread + "Time,1,10\nLayer,1,10,500\n", 0},                                       // too few fields

@@ -1,0 +1,67 @@
+#include "core/filevalues.h"
+
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace FileValues {
+
+namespace {
+
+// A limit as people write it: "1e12", "1e-12", "89.9".
+std::string limitText(double v)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string text(buf, res.ptr);
+    const auto e = text.find('e');
+    if (e == std::string::npos)
+        return text;
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+}
+
+std::string lineText(std::size_t line)
+{
+    return "Line " + std::to_string(line) + ": the ";
+}
+
+} // namespace
+
+bool inRange(double value, const Quantity& q)
+{
+    const double size = std::fabs(value);
+    if (!(size <= q.largest))
+        return false;
+    return q.smallest <= 0.0 || size == 0.0 || size >= q.smallest;
+}
+
+double asWritten(double value)
+{
+    // Str writes every zero, -0 included, as "0".
+    return Val(Str(value));
+}
+
+std::optional<double> read(std::string_view field, const Quantity& q, std::size_t line, std::string& problem)
+{
+    const double v = Val(field);
+    if (!std::isfinite(v)) {
+        problem = lineText(line) + q.name + " is too large a number; the file was not read.";
+        return std::nullopt;
+    }
+    if (!inRange(v, q)) {
+        const std::string unit = std::string(" ") + q.unit;
+        const std::string range = q.smallest > 0.0 ? "0, or from " + limitText(q.smallest) + " to " +
+                                                         limitText(q.largest) + unit + " either way"
+                                                   : "at most " + limitText(q.largest) + unit + " either way";
+        problem = lineText(line) + q.name + " " + Str(v) + unit + " is out of range (" + range +
+                  "); the file was not read.";
+        return std::nullopt;
+    }
+    return asWritten(v);
+}
+
+} // namespace FileValues
