@@ -1,5 +1,6 @@
 #include "core/picktable.h"
 
+#include "core/filevalues.h"
 #include "core/modelfile.h"
 #include "core/modeltext.h"
 #include "core/numbers.h"
@@ -551,7 +552,10 @@ bool PickTable::commitEdit(int row, int column, const std::string& text)
 {
     if (row < 0 || row >= rowCount() || !isEditable(column))
         return false;
-    if (!isBlankText(text) && (!IsNumberText(text) || !std::isfinite(Val(text))))
+    // A time the data file could not hold is refused like any other text
+    // that is no time.
+    if (!isBlankText(text) &&
+        (!IsNumberText(text) || !FileValues::inRange(Val(text) * mTimeUnit, FileValues::time)))
         return false;
     setCell(row, column, text);
     return true;
@@ -618,8 +622,12 @@ void PickTable::pasteModelTimes(int numGeophone)
         const int g = storageRow(r);
         for (int j = 1; j <= mGroups; ++j) {
             const Column& pick = mColumns[static_cast<std::size_t>(pickColumn(j))];
-            // The model's own time, shown as the model column shows it.
-            setEntry(pick, g, value(r, modelTimeColumn(j)), Form::ModelTime);
+            // The model's own time, shown as the model column shows it; one
+            // that no data file could hold is no pick.
+            std::optional<double> t = value(r, modelTimeColumn(j));
+            if (t && !FileValues::inRange(*t, FileValues::time))
+                t.reset();
+            setEntry(pick, g, t, Form::ModelTime);
             if (mStep == 3)
                 setEntry(mColumns[static_cast<std::size_t>(uncertaintyColumn(j))], g, std::nullopt, Form::Number);
         }

@@ -115,9 +115,10 @@ public:
     // The cell that Tab (or Shift-Tab) opens from an editable cell; none when
     // the table has no rows or the cell is not a pick or uncertainty cell.
     std::optional<std::pair<int, int>> nextEditCell(int row, int column, bool backwards) const;
-    // Ends an edit: stores an empty text (no pick) or a finite number text
-    // and returns true; refuses anything else (or a cell that may not be
-    // edited), keeping the old entry, and returns false.
+    // Ends an edit: stores an empty text (no pick) or a number text whose
+    // time lies within the data file's limits (core/filevalues.h) and returns
+    // true; refuses anything else (or a cell that may not be edited), keeping
+    // the old entry, and returns false.
     bool commitEdit(int row, int column, const std::string& text);
 
     // The misfit line: "RMS Misfit", then "| Refl j: rms unit" per group with
@@ -130,7 +131,8 @@ public:
     // Distances follow the model's spread, in the view's distance unit.
     void distanceUnitChange(const EarthModel& model, const PickTableView& view);
     // Copies each group's model times into its picks and empties its
-    // uncertainties, for the first numGeophone rows.
+    // uncertainties, for the first numGeophone rows; a model time beyond the
+    // data file's limits gives no pick.
     void pasteModelTimes(int numGeophone);
 
     // Fits t^2 against x^2 for the picks of one column.  The times are the

@@ -1,5 +1,6 @@
 #include "model/modeltable.h"
 
+#include "core/filevalues.h"
 #include "core/modelfile.h"
 #include "core/numbers.h"
 #include "dialogs/alertwindow.h"
@@ -488,8 +489,10 @@ void ModelTable::layerTable_CellAction(int row, int column)
     if (v == stored)
         return;
     // A layer needs a finite thickness and a finite, positive speed: a zero
-    // speed would divide every travel time by zero.
-    const bool refused = !std::isfinite(v) || v < 0 || (column == 2 && v == 0);
+    // speed would divide every travel time by zero.  Beyond the model file's
+    // limits a saved model could not be opened again.
+    const bool refused = !std::isfinite(v) || v < 0 || (column == 2 && v == 0) ||
+                         !FileValues::inRange(v, column == 1 ? FileValues::thickness : FileValues::velocity);
     if (refused) {
         prompts().beep();
         setCell(row, column, qs(Format(stored / unit, "######.###")));
@@ -595,10 +598,11 @@ void ModelTable::EditShotOffset_TextChange()
 {
     if (loading)
         return;
-    // Any offset is taken but one too large for a number: it would make every
-    // time infinite and a saved model unreadable.
+    // Any offset is taken but one beyond the model file's limits: it would
+    // make a saved model unreadable (and, too large for a number, every time
+    // infinite).
     const double v = shownValue(EditShotOffset->text(), shotOffset, distanceUnit);
-    if (!std::isfinite(v))
+    if (!std::isfinite(v) || !FileValues::inRange(v, FileValues::shotOffset))
         return;
     shotOffset = v;
     updatePhones();
@@ -611,7 +615,7 @@ void ModelTable::EditGeophoneSpace_TextChange()
     if (loading)
         return;
     const double v = shownValue(EditGeophoneSpace->text(), spacing, distanceUnit);
-    if (v > 0 && std::isfinite(v)) {
+    if (v > 0 && FileValues::inRange(v, FileValues::spacing)) {
         spacing = v;
         updatePhones();
         CalcButton->setEnabled(true);

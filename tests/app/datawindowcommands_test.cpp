@@ -1,5 +1,6 @@
 #include "datawindowfixture.h"
 #include "platform/pagesettings.h"
+#include "support/filesizelimit.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -405,3 +406,72 @@ TEST_F(DataCommandsTest, WindowItemsFromTheDataWindow)
 }
 
 } // namespace
+
+TEST_F(DataCommandsTest, AFullDiskFailsTheSaveAndKeepsTheModifiedMark)
+{
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    writeFile(path("picks.txt"), "NumberGeophones,10\r\nShotOffset,10\r\nGeophoneSpacing,10\r\nTime,1,10,0.02\r\n");
+    QFile old(path("picks.txt"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    typeInto(0, 2, "12.5");
+    ASSERT_TRUE(d->isWindowModified());
+    const QString title = d->windowTitle();
+
+    scripted().answer(path("picks.txt"));
+    {
+        FileSizeLimit full;
+        ASSERT_TRUE(full.active());
+        chooseInData("FileSaveData");
+    }
+    EXPECT_EQ(scripted().asked.filter("message: "),
+              QStringList({"message: The data could not be saved to \"picks.txt\"."}));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"picks.txt"}));
+    EXPECT_TRUE(d->changed());
+    EXPECT_TRUE(d->isWindowModified());
+    EXPECT_EQ(d->windowTitle(), title);
+}
+
+TEST_F(DataCommandsTest, AFileWithoutAGeophoneCountChangesNothing)
+{
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    typeInto(1, 2, "12.5");
+    const QString title = d->windowTitle();
+    const QStringList before = allCells();
+    writeFile(path("nocount.txt"), "ShotOffset,10\nGeophoneSpacing,10\nTime,1,10,0.02\nTime,2,20,0.03\n");
+    scripted().clear();
+    d->OpenData(path("nocount.txt"));
+    EXPECT_EQ(scripted().asked, QStringList({"message: This data file has no NumberGeophones record and was not read."}));
+    EXPECT_EQ(allCells(), before);
+    EXPECT_EQ(d->windowTitle(), title);
+    EXPECT_TRUE(d->changed());
+    EXPECT_TRUE(d->isWindowModified());
+
+    // A value out of range: the same, and the line is named.
+    writeFile(path("huge.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,1,10,1.8e305\n");
+    scripted().clear();
+    d->OpenData(path("huge.txt"));
+    EXPECT_EQ(scripted().asked, QStringList({"message: Line 4: the time 1.8e+305 s is out of range (at most 1e6 s "
+                                             "either way); the file was not read."}));
+    EXPECT_EQ(allCells(), before);
+    EXPECT_EQ(d->windowTitle(), title);
+}
+
+TEST_F(DataCommandsTest, FileOpenTakesAByteOrderMarkAndCRLF)
+{
+    writeFile(path("marked.txt"), QString::fromUtf8("\xEF\xBB\xBFNumberGeophones,10\r\nShotOffset,10\r\n"
+                                                    "GeophoneSpacing,10\r\nTime,1,10,0.0125\r\nTime,2,20,0.025\r\n"));
+    scripted().answer(path("marked.txt"));
+    QApplication::setActiveWindow(m);
+    choose("FileOpenModel");
+    ASSERT_NE(data(), nullptr);
+    EXPECT_TRUE(scripted().asked.filter("message: ").isEmpty()) << scripted().asked.join("; ").toStdString();
+    EXPECT_EQ(cell(0, 2), "12.5");
+    EXPECT_EQ(cell(1, 2), "25");
+    EXPECT_EQ(data()->windowTitle(), "marked.txt[*]");
+}

@@ -7,11 +7,14 @@
 #include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
 #include "platform/windowservices.h"
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -261,3 +264,26 @@ TEST_F(PrefsDialogTest, AboutClosingWithNoModelWindowQuits)
 }
 
 #include "prefswindow_test.moc"
+
+TEST_F(PrefsDialogTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    model();
+    const QString path = QString::fromStdString(prefsFilePath());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SigDigits,4\r\npulseLength,0.03\r\n");
+    }
+    PrefsWindow* p = PrefsWindow::instance();
+    p->Show();
+    p->digitsMenu->setCurrentIndex(1);
+    {
+        FileSizeLimit full;
+        ASSERT_TRUE(full.active());
+        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(scripted().asked, QStringList({"message: The preferences could not be saved."}));
+    EXPECT_EQ(prefsText(), "SigDigits,4\r\npulseLength,0.03\r\n");
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({"SondrixPrefs*"}, QDir::Files | QDir::Hidden),
+              QStringList({"SondrixPrefs"}));
+}

@@ -444,6 +444,12 @@ TEST(PickTable, EditsThatFormNoNumberAreRefused)
         EXPECT_EQ(t.cell(0, 2), "12.5");
     }
     EXPECT_TRUE(t.commitEdit(0, 3, "-0.5"));
+    // Times a data file could not hold (beyond 1e6 s, shown here in ms).
+    for (const char* beyond : {"1000000001", "-1e12", "1.8e308"}) {
+        EXPECT_FALSE(t.commitEdit(0, 2, beyond)) << beyond;
+        EXPECT_EQ(t.cell(0, 2), "12.5");
+    }
+    EXPECT_TRUE(t.commitEdit(1, 3, "-1e9"));
     EXPECT_TRUE(t.commitEdit(0, 2, ""));
     EXPECT_EQ(t.cell(0, 2), "");
     EXPECT_TRUE(t.commitEdit(1, 2, "0"));
@@ -500,4 +506,18 @@ TEST(PickTable, CopiedText)
     EXPECT_EQ(PickTable().copyListBox(), "Geophone\tDistance(m)\tPicked time (ms)\n");
 
     EXPECT_EQ(e.printColumnWidths(500), std::vector<double>(5, 100.0));
+}
+
+TEST(PickTable, PastedModelTimesBeyondWhatAFileHoldsAreNoPicks)
+{
+    // A crawling top layer: its reflection arrives after more than 1e6 s.
+    EarthModel m = pickModel(3, 1);
+    for (int g = 1; g <= 3; ++g)
+        m.phones[g].reflectionTime[1] = g == 2 ? -2e6 : 1.5e6;
+    PickTable t = built(m, PickTableView{.reflections = true});
+    ASSERT_EQ(t.value(0, t.modelTimeColumn(1)), 1.5e6);
+    t.setCell(0, 2, "5");
+    t.pasteModelTimes(3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(t.value(r, 2), std::nullopt) << r;
 }

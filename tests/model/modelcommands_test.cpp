@@ -141,3 +141,43 @@ TEST_F(ModelCommandsTest, FirstPrintAsksForThePageSetup)
 }
 
 } // namespace
+
+TEST_F(ModelCommandsTest, AFullDiskFailsTheSaveAndKeepsTheModifiedMark)
+{
+    const QString path = writeFile("model.txt", "NumberGeophones,10\r\nShotOffset,10\r\nold,model\r\n");
+    const QByteArray before = readFile(path).toUtf8();
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    ASSERT_TRUE(w->changed);
+    ASSERT_TRUE(w->isWindowModified());
+    const QString title = w->windowTitle();
+
+    scripted().answer(path);
+    {
+        FileSizeLimit full;
+        ASSERT_TRUE(full.active());
+        choose("FileSaveModel");
+    }
+    EXPECT_EQ(scripted().asked.filter("message: "), QStringList({"message: The model could not be saved to \"model.txt\"."}));
+    EXPECT_EQ(readFile(path).toUtf8(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"model.txt"}));
+    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_TRUE(menu().isEnabled("FileSaveModel"));
+}
+
+TEST_F(ModelCommandsTest, AReversedReductionTooThickForAFileIsRefused)
+{
+    const EarthModel before = w->model;
+    const QString path = writeFile("steep.txt", "NumberGeophones,100000\nShotOffset,0\nGeophoneSpacing,1e7\n"
+                                                "Layer,1,10,500,-89.9\nLayer,2,9e10,3000,0\n");
+    scripted().answer(false);   // "Reversed"
+    EXPECT_FALSE(w->OpenModel(path));
+    EXPECT_EQ(scripted().asked.filter("message: "),
+              QStringList({"message: At the reversed shot a layer of this model would be thicker than 1e12 m; the file "
+                           "was not read."}));
+    EXPECT_EQ(w->numGeophone, before.numGeophone);
+    EXPECT_EQ(w->layers.size(), before.layers.size());
+    EXPECT_FALSE(w->loading);
+}

@@ -12,6 +12,7 @@
 #include "platform/pagesettings.h"
 #include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

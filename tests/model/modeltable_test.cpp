@@ -279,7 +279,10 @@ TEST_F(ModelTableTest, CellEditsAreStoredOrRefused)
         bool refused;
     } cases[] = {
         {1, "25", 25, false},   {1, "0", 0, false},     {1, "-5", 0, true},         {2, "1500", 1500, false},
-        {2, "-3", 1500, true},  {2, "0", 1500, true},   {2, "1e999", 1500, true},   {1, "12.5", 12.5, false},
+        {2, "-3", 1500, true},  {2, "0", 1500, true},   {2, "1e999", 1500, true},
+        // Beyond what a model file holds.
+        {1, "1e12", 1e12, false}, {1, "2e12", 1e12, true}, {2, "2e12", 1500, true}, {2, "1e-13", 1500, true},
+        {1, "12.5", 12.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -416,7 +419,7 @@ TEST_F(ModelTableTest, OffsetAndSpacingFields)
     EXPECT_TRUE(w->CalcButton->isEnabled());
 
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
-    for (const char* ignored : {"0", "-5", ""}) {
+    for (const char* ignored : {"0", "-5", "", "2e12"}) {
         w->EditGeophoneSpace->setText(ignored);
         EXPECT_EQ(w->spacing, 10);
         EXPECT_EQ(w->EditGeophoneSpace->text(), ignored);
@@ -433,6 +436,8 @@ TEST_F(ModelTableTest, OffsetAndSpacingFields)
     typeIntoField(w->EditGeophoneSpace, "0.5");
     EXPECT_EQ(w->spacing, 500);
     typeIntoField(w->EditShotOffset, "0.02");
+    EXPECT_EQ(w->shotOffset, 20);
+    w->EditShotOffset->setText("-2e9");   // beyond what a model file holds
     EXPECT_EQ(w->shotOffset, 20);
 
     // While a model file is read the fields store nothing.

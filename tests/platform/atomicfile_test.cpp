@@ -1,12 +1,17 @@
 #include "platform/atomicfile.h"
 
 #include "core/modelfile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,4 +104,93 @@ TEST(AtomicFile, KeepsThePermissionsAndAFileTheUserMayNotChange)
     QFile f(locked);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old\n"));
+}
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST(AtomicFile, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("model.txt");
+    const std::string text(4096, 'x');
+    ASSERT_TRUE(writeWholeFile(path, "old contents\r\nkept as they were\n"));
+    for (std::size_t size : {std::size_t(17), text.size()}) {
+        bool written = true;
+        {
+            FileSizeLimit full;
+            ASSERT_TRUE(full.active());
+            written = writeWholeFile(path, std::string_view(text).substr(0, size));
+        }
+        EXPECT_FALSE(written) << size;
+        EXPECT_EQ(contents(path), QByteArray("old contents\r\nkept as they were\n")) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"model.txt"}) << size;
+    }
+    EXPECT_TRUE(writeWholeFile(path, text));
+    EXPECT_EQ(contents(path), QByteArray::fromStdString(text));
+}
+
+TEST(AtomicFile, WritesTheFileThatALinkPointsTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("models"));
+    const QString target = dir.filePath("models/model.txt");
+    ASSERT_TRUE(writeWholeFile(target, "old\n"));
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link("models/model.txt", link));
+    ASSERT_TRUE(writeWholeFile(link, "new\n"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(target), QByteArray("new\n"));
+
+    // A link to a file not yet there makes that file.
+    const QString dangling = dir.filePath("dangling.txt");
+    ASSERT_TRUE(QFile::link("models/later.txt", dangling));
+    ASSERT_TRUE(writeWholeFile(dangling, "made\n"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(contents(dir.filePath("models/later.txt")), QByteArray("made\n"));
+
+    // A link to a folder is not replaced.
+    ASSERT_TRUE(QFile::link("models", dir.filePath("folder-link")));
+    EXPECT_FALSE(writeWholeFile(dir.filePath("folder-link"), "no\n"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder-link")).isSymLink());
+}
+
+TEST(AtomicFile, AProgramKilledWhileWritingLeavesTheOldFileAndNothingElse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("data.txt");
+    ASSERT_TRUE(writeWholeFile(path, "old\n"));
+    const std::string text(1 << 20, 'x');
+    // The child is killed by the kernel in the middle of its write.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto saveUntilKilled = [&] {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{4096, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &small);
+        writeWholeFile(path, text);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(saveUntilKilled(), ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(contents(path), QByteArray("old\n"));
+    // Where the system can make unnamed files, nothing is left behind.
+    const int unnamed = ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.txt"});
+    }
+    // Later saves work whatever was left.
+    EXPECT_TRUE(writeWholeFile(path, "new\n"));
+    EXPECT_EQ(contents(path), QByteArray("new\n"));
 }
