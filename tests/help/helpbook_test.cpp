@@ -140,3 +140,44 @@ TEST(HelpBook, ShippedContentsAndIndexPointAtRealPages)
         EXPECT_TRUE(QFileInfo(kSourceHelp + "/" + f).isFile()) << f.toStdString();
     EXPECT_GT(index.size(), 40u);
 }
+
+TEST(HelpBook, DamagedPagesAreStrippedInOnePass)
+{
+    // A few megabytes of markup that never closes: an open <script>, then
+    // code full of "<" without a ">", then <style> and <head> openings that
+    // never end either.  Every one of these once cost a scan to the end of
+    // the page.
+    QString page = QStringLiteral("<html><body><p>Start</p><script>");
+    QString code;
+    for (int i = 0; i < 200000; ++i)
+        code += QStringLiteral("a<b;");
+    QString openings;
+    for (int i = 0; i < 100000; ++i)
+        openings += QStringLiteral("<style x<head ");
+    const QString text = htmlToPlainText(page + code + openings);
+    EXPECT_EQ(text.left(13), QStringLiteral("Start a<b;a<b"));
+    EXPECT_EQ(text.size(), 6 + code.size() + openings.size() - 1);
+
+    // Entities and tags at the very end of a page.
+    EXPECT_EQ(htmlToPlainText("a&#x41;&#65;&#1a;&#xzz;&#;&amp"), "aAA&#xzz;&#;&amp");
+    EXPECT_EQ(htmlToPlainText("x</p"), "x</p");
+    EXPECT_EQ(htmlToPlainText("<script>hidden</script >shown<style>"), "shown");
+    EXPECT_EQ(htmlTitle("<title>" + code + "<h1>never closed"), "");
+    EXPECT_EQ(htmlTitle("<title>a<title>b</title>"), "a b");
+}
+
+TEST(HelpBook, ContentsAndIndexFromTheirBytes)
+{
+    HelpContents contents;
+    QString error;
+    EXPECT_TRUE(parseHelpContents("<contents title=\"T\"><page title=\"P\" file=\"p.htm\"/></contents>", contents, error));
+    ASSERT_EQ(contents.topics.size(), 1u);
+    EXPECT_FALSE(parseHelpContents("<contents><page title=\"P\" file=\"../p.htm\"/></contents>", contents, error));
+    EXPECT_EQ(contents.topics.size(), 1u);   // left as it was
+    std::vector<HelpIndexEntry> index;
+    EXPECT_TRUE(parseHelpIndex("<index><entry term=\"b\" file=\"b.htm\"/><entry term=\"A\" file=\"a.htm\"/></index>",
+                               index, error));
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index[0].term, "A");
+    EXPECT_FALSE(parseHelpIndex("<index><entry term=\"A\"", index, error));
+}
