@@ -36,11 +36,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target sondrix_fuzz
 
 mkdir -p "$build/logs" "$build/artifacts"
-# Leaks count as failures too; the platform libraries' own allocations are
-# not ours to mend.
-# A smaller quarantine keeps the long inputs (100,000 geophones) quick.
+# Leaks count as failures too.  A smaller quarantine keeps the long inputs
+# (100,000 geophones) quick.
 export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=32:malloc_context_size=10
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-platform.supp
 export QT_QPA_PLATFORM=offscreen
 
 run_one() {

@@ -3,6 +3,9 @@
 #   run       starts the program
 #   test      runs every test
 #   sanitize  builds with address and undefined-behaviour sanitizers and runs every test
+#             (leaks count as failures)
+#   fuzz      builds the fuzz targets with clang and runs each over its corpus
+#             and for 30 seconds, two at a time (scripts/fuzz.sh)
 #   build     only builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +15,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core)
+# The fuzz targets need clang and its runtime (libFuzzer and the sanitizers).
+if [[ $mode == fuzz ]]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -45,10 +52,13 @@ case "$mode" in
     ;;
   sanitize)
     configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSONDRIX_SANITIZE=ON -DSONDRIX_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    ;;
+  fuzz)
+    bash scripts/fuzz.sh -j 2 30
     ;;
   *)
-    echo "usage: $0 [build|run|test|sanitize]" >&2
+    echo "usage: $0 [build|run|test|sanitize|fuzz]" >&2
     exit 2
     ;;
 esac
