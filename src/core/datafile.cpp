@@ -55,9 +55,9 @@ public:
             if (!countValid())
                 say(illegalGeophonesMessage);
         } else if (sameKey(key, "ShotOffset")) {
-            value(field(1), FileValues::shotOffset, number, file_.shotOffset);
+            values_.read(field(1), FileValues::shotOffset, number, file_.shotOffset);
         } else if (sameKey(key, "GeophoneSpacing")) {
-            if (value(field(1), FileValues::spacing, number, file_.spacing))
+            if (values_.read(field(1), FileValues::spacing, number, file_.spacing))
                 file_.spacing = std::fabs(file_.spacing);
         } else if (sameKey(key, "Time") || sameKey(key, "Errors")) {
             const bool time = sameKey(key, "Time");
@@ -68,7 +68,7 @@ public:
             const FileValues::Quantity& q = time ? FileValues::time : FileValues::uncertainty;
             double ignored = 0.0;
             for (std::size_t i = 3; i < f.size(); ++i)
-                if (!isBlankText(f[i]) && !value(f[i], q, number, ignored))
+                if (!isBlankText(f[i]) && !values_.read(f[i], q, number, ignored))
                     return;
             // Lines for geophones that no spread can have are never used.
             const int k = Int32(Val(field(1)));
@@ -89,8 +89,8 @@ public:
             file_.errorLines.clear();
             return std::move(file_);
         };
-        if (!badValue_.empty())
-            return refuse(badValue_);
+        if (!values_.refusal().empty())
+            return refuse(values_.refusal());
         if (!hasCount_)
             return refuse(noGeophoneCountMessage);
         if (!countValid())
@@ -101,21 +101,6 @@ public:
 private:
     bool countValid() const { return file_.numberGeophones >= 1 && file_.numberGeophones <= maxGeophones; }
 
-    // Reads one value into `into`; false (and the file refused, for the
-    // first such value) when the rules refuse it.
-    bool value(std::string_view text, const FileValues::Quantity& q, std::size_t number, double& into)
-    {
-        std::string problem;
-        const std::optional<double> v = FileValues::read(text, q, number, problem);
-        if (!v) {
-            if (badValue_.empty())
-                badValue_ = problem;
-            return false;
-        }
-        into = *v;
-        return true;
-    }
-
     void say(const char* text)
     {
         if (file_.messages.size() < maxMessages)
@@ -124,7 +109,7 @@ private:
 
     DataFileRecord file_;
     bool hasCount_ = false;
-    std::string badValue_;
+    FileValues::Reader values_;
 };
 
 } // namespace

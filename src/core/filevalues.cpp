@@ -64,4 +64,17 @@ std::optional<double> read(std::string_view field, const Quantity& q, std::size_
     return asWritten(v);
 }
 
+bool Reader::read(std::string_view field, const Quantity& q, std::size_t line, double& into)
+{
+    std::string problem;
+    const std::optional<double> v = FileValues::read(field, q, line, problem);
+    if (!v) {
+        if (refusal_.empty())
+            refusal_ = problem;
+        return false;
+    }
+    into = *v;
+    return true;
+}
+
 } // namespace FileValues

@@ -55,4 +55,17 @@ double asWritten(double value);
 // out of range; problem then says so, naming the line.
 std::optional<double> read(std::string_view field, const Quantity& q, std::size_t line, std::string& problem);
 
+// Reads the values of one file and keeps the first refusal, which refuses
+// the whole file.
+class Reader {
+public:
+    // Sets `into` and answers true when the rules take the value.
+    bool read(std::string_view field, const Quantity& q, std::size_t line, double& into);
+    // What to tell the user; empty while every value was taken.
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    std::string refusal_;
+};
+
 } // namespace FileValues

@@ -29,9 +29,9 @@ public:
             if (!countValid())
                 say(illegalGeophonesMessage);
         } else if (sameKey(key, "ShotOffset")) {
-            value(field(fields, 2), FileValues::shotOffset, number, shotOffset_);
+            values_.read(field(fields, 2), FileValues::shotOffset, number, shotOffset_);
         } else if (sameKey(key, "GeophoneSpacing")) {
-            if (value(field(fields, 2), FileValues::spacing, number, spacing_))
+            if (values_.read(field(fields, 2), FileValues::spacing, number, spacing_))
                 spacing_ = std::fabs(spacing_);
         } else if (sameKey(key, "Layer")) {
             if (fields.size() < 5) {
@@ -46,9 +46,9 @@ public:
                 return;
             }
             layer l;
-            if (!value(fields[2], FileValues::thickness, number, l.thickness) ||
-                !value(fields[3], FileValues::velocity, number, l.velocity) ||
-                !value(fields[4], FileValues::dip, number, l.dip))
+            if (!values_.read(fields[2], FileValues::thickness, number, l.thickness) ||
+                !values_.read(fields[3], FileValues::velocity, number, l.velocity) ||
+                !values_.read(fields[4], FileValues::dip, number, l.dip))
                 return;
             l.thickness = std::fabs(l.thickness);
             l.velocity = std::fabs(l.velocity);
@@ -66,8 +66,8 @@ public:
                 r.messages.push_back(why);
             return std::move(r);
         };
-        if (!badValue_.empty())
-            return refuse(badValue_);
+        if (!values_.refusal().empty())
+            return refuse(values_.refusal());
         if (!countValid())
             return refuse(illegalGeophonesMessage);
         if (tooManyLayers_)
@@ -94,21 +94,6 @@ public:
 private:
     bool countValid() const { return count_ >= 1 && count_ <= maxGeophones; }
 
-    // Reads one value into `into`; false (and the file refused, for the
-    // first such value) when the rules refuse it.
-    bool value(std::string_view text, const FileValues::Quantity& q, std::size_t number, double& into)
-    {
-        std::string problem;
-        const std::optional<double> v = FileValues::read(text, q, number, problem);
-        if (!v) {
-            if (badValue_.empty())
-                badValue_ = problem;
-            return false;
-        }
-        into = *v;
-        return true;
-    }
-
     void say(const char* text)
     {
         if (messages_.size() < maxMessages)
@@ -120,7 +105,7 @@ private:
     double spacing_;
     std::map<int, layer> layers_;
     bool tooManyLayers_ = false;
-    std::string badValue_;   // the first value refused, as the user is told
+    FileValues::Reader values_;
     std::vector<std::string> messages_;
 };
 
