@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "core/shapething.h"
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
 #include "platform/prompts.h"
@@ -9,6 +10,7 @@
 #include "shell/utilities.h"
 #include "shell/windowservices.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
@@ -46,6 +48,14 @@ App::App()
     addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
+
+    // Shapes convert their data points to the distance unit the Units menu marks.
+    distanceUnitMarks = [] {
+        const Menu& menu = Menu::instance();
+        const QAction* metres = menu.item(QStringLiteral("Unitsmetersm"));
+        const QAction* kilometres = menu.item(QStringLiteral("Unitskilometers"));
+        return DistanceUnitMarks{metres && metres->isChecked(), kilometres && kilometres->isChecked()};
+    };
 
     // The two dialogs live beside the application object.
     hooks.showAbout = showAboutWindow;
