@@ -25,11 +25,8 @@ void PolygonThing::rebuildFigure()
         myFigure.reset();
         return;
     }
-    auto figure = std::make_shared<FigureShape>();
-    figure->FillColor = myColor;
-    figure->BorderColor = 0x000000;
-    figure->BorderWidth = 0.5;
-    figure->Border = 100;
+    // A solid area of myColor with a thin black outline.
+    auto figure = shapedetail::newFigure(myColor, 100, 0x000000);
 
     // Vertices relative to point 1, so that the canvas draws the figure at
     // point 1.  The differences are taken in 64 bits: two far-apart pixels

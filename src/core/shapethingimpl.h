@@ -96,6 +96,18 @@ inline bool smaller(double a, double b)
     return a < b;
 }
 
+// A new figure in the shapes' style: a thin, opaque border.
+inline std::shared_ptr<FigureShape> newFigure(RgbColor fillColor, double fill, RgbColor borderColor)
+{
+    auto figure = std::make_shared<FigureShape>();
+    figure->FillColor = fillColor;
+    figure->Fill = fill;
+    figure->BorderColor = borderColor;
+    figure->BorderWidth = 0.5;
+    figure->Border = 100;
+    return figure;
+}
+
 // Brings one axis of data points from scale metres per unit to target; an
 // unusable scale leaves the points and the scale as they are.
 inline void convertAxis(std::vector<double>& a, double& scale, double target)

@@ -216,12 +216,9 @@ void WiggleThing::rebuildFigure()
         myFill.reset();
         return;
     }
-    auto outline = std::make_shared<FigureShape>();
-    outline->FillColor = myColor;
-    outline->Fill = 0;
-    outline->BorderColor = 0x000000;
-    outline->BorderWidth = 0.5;
-    outline->Border = 100;
+    // The outline is a black line with no fill; the lobes are filled and
+    // bordered in the trace's colour.
+    auto outline = shapedetail::newFigure(myColor, 0, 0x000000);
 
     const Points points{x, y, n};
     FigureBuilder builder{*outline, {}};
@@ -239,12 +236,7 @@ void WiggleThing::rebuildFigure()
     }
     myFigure = outline;
 
-    auto lobes = std::make_shared<FigureShape>();
-    lobes->FillColor = myColor;
-    lobes->Fill = 100;
-    lobes->BorderColor = myColor;
-    lobes->BorderWidth = 0.5;
-    lobes->Border = 100;
+    auto lobes = shapedetail::newFigure(myColor, 100, myColor);
     if (verticalOrient)
         verticalLobes(builder.vertices, *lobes);
     else

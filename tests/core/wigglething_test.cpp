@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -146,18 +147,12 @@ TEST_F(TraceFigure, AllInsideWorkedExample)
                                  {150, 0, -50, 0},
                                  {-50, 0, -50, 0},
                                  {-50, 0, -50, 0}}));
-    const FigureShape& o = *trace.myFigure;
-    EXPECT_EQ(o.FillColor, 0x606060u);
-    EXPECT_EQ(o.Fill, 0);
-    EXPECT_EQ(o.BorderColor, 0x000000u);
-    EXPECT_EQ(o.BorderWidth, 0.5);
-    EXPECT_EQ(o.Border, 100);
-    const FigureShape& f = *trace.myFill;
-    EXPECT_EQ(f.FillColor, 0x606060u);
-    EXPECT_EQ(f.Fill, 100);
-    EXPECT_EQ(f.BorderColor, 0x606060u);
-    EXPECT_EQ(f.BorderWidth, 0.5);
-    EXPECT_EQ(f.Border, 100);
+    // An unfilled black outline over lobes filled in the trace's colour.
+    const auto style = [](const FigureShape& f) {
+        return std::tuple{f.FillColor, f.Fill, f.BorderColor, f.BorderWidth, f.Border};
+    };
+    EXPECT_EQ(style(*trace.myFigure), std::tuple(0x606060u, 0.0, 0x000000u, 0.5, 100.0));
+    EXPECT_EQ(style(*trace.myFill), std::tuple(0x606060u, 100.0, 0x606060u, 0.5, 100.0));
 }
 
 TEST_F(TraceFigure, ClippedAtBothEdgesWorkedExample)
