@@ -11,6 +11,7 @@
 #include "platform/programwindow.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -204,6 +205,9 @@ private:
     bool otherWindowsOpen() const;
     // Shows a window that is open already, in front.
     static void bringForward(QWidget* window);
+    template <class Link>
+    Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
+                              void (*prepare)(Link&));
     void setModifiedMark(bool on);
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);
