@@ -1,6 +1,6 @@
 #include "canvas/linething.h"
 
-#include "shell/numbers.h"
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <cmath>

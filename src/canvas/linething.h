@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
-
 #include <cstdint>
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text measures of a Qt font for the canvas layout.
 
-#include "canvas/canvasstate.h"
+#include "core/canvasstate.h"
 
 #include <QFont>
 #include <QFontMetrics>

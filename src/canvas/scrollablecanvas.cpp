@@ -1,8 +1,8 @@
 #include "canvas/scrollablecanvas.h"
 
 #include "canvas/canvasscrollbar.h"
-#include "shell/numbers.h"
-#include "shell/windowservices.h"
+#include "core/numbers.h"
+#include "platform/windowservices.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -8,7 +8,7 @@
 // the hooks below, holding back those that belong to a zoom.  A hook that is
 // not set is not raised; a boolean one then counts as false.
 
-#include "canvas/scrollregion.h"
+#include "core/scrollregion.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "canvas/sectioncanvas.h"
 
+#include "canvas/plotsymbols.h"
 #include "canvas/qttextmeasure.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/numbers.h"
-#include "shell/plotsymbols.h"
-#include "shell/utilities.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -11,9 +11,9 @@
 // handles) is composed over a copy of it in mBuffer.  A partial update only
 // recomposes a rectangle of mBuffer and copies it to the screen.
 
-#include "canvas/canvasstate.h"
 #include "canvas/linething.h"
 #include "canvas/scrollablecanvas.h"
+#include "core/canvasstate.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,15 +3,13 @@
 
 #include "canvas/linething.h"
 #include "canvas/sectioncanvas.h"
-
+#include "core/numbers.h"
 #include "platform/prompts.h"
-#include "shell/numbers.h"
 
 #include <QDrag>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
-
 #include <cmath>
 #include <cstdlib>
 

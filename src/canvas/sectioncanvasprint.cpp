@@ -1,19 +1,17 @@
 // The plot as a picture, as drag-out text and on a printed page.
 
-#include "canvas/datatext.h"
 #include "canvas/linething.h"
-#include "canvas/printlayout.h"
 #include "canvas/sectioncanvas.h"
-
+#include "core/datatext.h"
+#include "core/numbers.h"
+#include "core/printlayout.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/app.h"
-#include "shell/numbers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-
 #include <cmath>
 
 namespace {
@@ -134,14 +132,14 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
 bool SectionCanvas::printPlot()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!App::instance().preparePrinter(printer))
+    if (!PrintSetup::instance().preparePrinter(printer))
         return false;
     QPainter g;
     if (!g.begin(&printer)) {
         prompts().message(QStringLiteral("The plot could not be printed."));
         return false;
     }
-    const bool printed = PrintPicture(g, 0, g.device()->width(), App::printResolution(printer));
+    const bool printed = PrintPicture(g, 0, g.device()->width(), PrintSetup::printResolution(printer));
     g.end();
     if (!printed)
         prompts().message(QStringLiteral("There is no plot to print yet."));

@@ -8,8 +8,8 @@
 #include "core/polygonthing.h"
 #include "core/wigglething.h"
 #include "platform/qtext.h"
-#include "shell/numbers.h"
-#include "shell/utilities.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -16,7 +16,7 @@
 // operation throws std::out_of_range instead of reading or writing outside
 // the arrays; copy and rebuildFromScreen catch every error and answer false.
 
-#include "canvas/canvasstate.h"
+#include "core/canvasstate.h"
 #include "core/edithandle.h"
 #include "core/figureshape.h"
 

@@ -3,7 +3,7 @@
 // sources, which instantiate them for their class.
 
 #include "core/shapething.h"
-#include "shell/numbers.h"
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,12 @@
 #include "data/datawindow.h"
 
+#include "core/utilities.h"
 #include "data/picktablemodel.h"
-#include "model/modeltable.h"
-#include "model/windowplacing.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/utilities.h"
-#include "shell/windowservices.h"
+#include "platform/windowplacing.h"
+#include "platform/windowservices.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,8 +41,8 @@ DataWindow::DataWindow() : ProgramWindow(QSize(designWidth, designHeight))
 DataWindow::~DataWindow()
 {
     // A window deleted without closing must not stay linked.
-    if (myModelTable && myModelTable->myDataWindow == this)
-        myModelTable->myDataWindow = nullptr;
+    if (ModelWindowLink* m = myModelTable.get(); m && m->dataWindow() == this)
+        m->forgetWindow(this);
     // The view and its model read the table, which goes before the base
     // class deletes its children.
     delete TimesListBox;
@@ -120,61 +118,68 @@ PickTableView DataWindow::view() const
     PickTableView v;
     v.useErrorBars = Utilities::useErrorBars;
     v.significantDigits = Utilities::significantDigits;
-    if (const ModelTable* m = myModelTable) {
-        v.reflections = m->ReflectionCB->isChecked();
-        v.airwave = m->AirwaveCB->isChecked();
-        v.groundRoll = m->GroundRollCB->isChecked();
-        v.direct = m->DirectWaveCB->isChecked();
-        v.firstRefraction = m->FirstRefractCB->isChecked();
-        v.distanceUnit = m->distanceUnit;
-        v.timeUnit = m->timeUnit;
+    if (const ModelWindowLink* m = myModelTable.get()) {
+        const ArrivalsShown shown = m->arrivalsShown();
+        v.reflections = shown.reflections;
+        v.airwave = shown.airwave;
+        v.groundRoll = shown.groundRoll;
+        v.direct = shown.direct;
+        v.firstRefraction = shown.firstRefraction;
+        const DisplayUnits units = m->displayUnits();
+        v.distanceUnit = units.distance;
+        v.timeUnit = units.time;
     }
     return v;
 }
 
-bool DataWindow::start(ModelTable& model)
+bool DataWindow::start(ModelWindowLink& model)
 {
     myModelTable = &model;
-    changeErrorsView();
-    // The rebuild puts the rows back in geophone order, sizes them to the
-    // spread and titles columns 1 and 2 in the present units.
-    updateWavesShown();
-    if (myFitWindow && !myFitWindow->loadObservations(*this)) {
-        FitWindowLink* fit = myFitWindow;
-        myFitWindow = nullptr;
-        if (QWidget* w = fit->window())
-            w->close();
-    }
+    rebuild(true);
     return true;
 }
 
 void DataWindow::updateWavesShown()
 {
-    if (!myModelTable)
+    rebuild(false);
+}
+
+void DataWindow::rebuild(bool closeEmptyFit)
+{
+    const ModelWindowLink* m = myModelTable.get();
+    if (!m)
         return;
     mDelegate->finishEdit();
-    mTable.updateWavesShown(myModelTable->model, view());
+    // The rebuild puts the rows back in geophone order, sizes them to the
+    // spread and shows or hides the uncertainty columns as the setting says.
+    mTable.updateWavesShown(m->earthModel(), view());
     refreshTable();
     reloadPlot();
-    reloadFit();
+    if (!reloadFit() && closeEmptyFit && myFitWindow) {
+        FitWindowLink* fit = myFitWindow;
+        myFitWindow = nullptr;
+        if (QWidget* w = fit->window())
+            w->close();
+    }
     updateRMS();
 }
 
 void DataWindow::reloadPlot()
 {
-    if (myModelTable && myModelTable->myPlotWindow)
-        myModelTable->myPlotWindow->loadObservations(*this);
+    if (ModelWindowLink* m = myModelTable.get())
+        if (PlotWindowLink* plot = m->plotWindow())
+            plot->loadObservations(*this);
 }
 
-void DataWindow::reloadFit()
+bool DataWindow::reloadFit()
 {
-    if (myFitWindow)
-        myFitWindow->loadObservations(*this);
+    return myFitWindow && myFitWindow->loadObservations(*this);
 }
 
 void DataWindow::updateRMS()
 {
-    const double timeUnit = myModelTable ? myModelTable->timeUnit : 0.001;
+    const ModelWindowLink* m = myModelTable.get();
+    const double timeUnit = m ? m->displayUnits().time : 0.001;
     RMSText->setText(qs(mTable.updateRMS(timeUnit)));
 }
 
@@ -189,26 +194,20 @@ void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
 {
     mDelegate->finishEdit();
     mTable.timeUnitsChange(oldUnit, newUnit);
-    refreshTable();
-    reloadFit();
-    updateRMS();
+    rebuild(false);
 }
 
 void DataWindow::distanceUnitChange()
 {
-    if (!myModelTable)
-        return;
-    mDelegate->finishEdit();
-    mTable.distanceUnitChange(myModelTable->model, view());
-    refreshTable();
-    reloadFit();
+    rebuild(false);
 }
 
 dixLayer DataWindow::invertReflection(int column) const
 {
-    if (!myModelTable)
+    const ModelWindowLink* m = myModelTable.get();
+    if (!m)
         return dixLayer{0, 0, 0, 0, -1, "Insufficient data points to fit ", 0, 0};
-    return mTable.invertReflection(column, myModelTable->model, myModelTable->timeUnit);
+    return mTable.invertReflection(column, m->earthModel(), m->displayUnits().time);
 }
 
 // ---------------------------------------------------------------- editing
@@ -286,6 +285,6 @@ void DataWindow::closeEvent(QCloseEvent* e)
 
 void DataWindow::Event_Close()
 {
-    if (myModelTable)
-        myModelTable->checkClosedWindows();
+    if (ModelWindowLink* m = myModelTable.get())
+        m->checkClosedWindows();
 }

@@ -2,18 +2,17 @@
 // The Data window: the picked arrival times of the model window's spread,
 // with their uncertainties and the model's times beside them, and the misfit
 // line above.  The window is a thin view over PickTable, which holds the
-// picks as cell texts; the model window opens it, places it and binds it to
-// itself with start().
+// picks; the model window opens it, places it and binds it to itself with
+// start().  It knows the model window only through ModelWindowLink.
 
-#include "data/picktable.h"
-#include "model/windowlinks.h"
+#include "core/picktable.h"
+#include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
 #include <QPointer>
 #include <QString>
 #include <functional>
 
-class ModelTable;
 class PickCellDelegate;
 class PickTableModel;
 class QLabel;
@@ -28,12 +27,8 @@ public:
     DataWindow();
     ~DataWindow() override;
 
-    // Makes a new Fit window (shown); unset until the Fit window exists, and
-    // then openFitWindow opens nothing.
-    static inline std::function<FitWindowLink*()> makeFitWindow;
-
     // ---- state ----
-    QPointer<ModelTable> myModelTable;
+    WindowLink<ModelWindowLink> myModelTable;
     FitWindowLink* myFitWindow = nullptr;
     // Picks edited since they were last saved or read.
     bool changed_ = false;
@@ -46,13 +41,12 @@ public:
 
     // ---- DataWindowLink ----
     QWidget* window() override { return this; }
-    bool start(ModelTable& model) override;
+    bool start(ModelWindowLink& model) override;
     void updateWavesShown() override;
     void updateRMS() override;
     void distanceUnitChange() override;
     void timeUnitsChange(double oldUnit, double newUnit) override;
-    // Also reached by name (the Preferences dialog tells every Data window).
-    Q_INVOKABLE void changeErrorsView() override;
+    void changeErrorsView() override;
     bool changed() const override { return changed_; }
     FitWindowLink* fitWindow() const override { return myFitWindow; }
     // Opens the Fit window, or brings the open one forward: true when one
@@ -60,9 +54,10 @@ public:
     bool openFitWindow() override;
     // Reads a data file into the table.
     void OpenData(const QString& path) override;
-
+    const PickTable& pickTable() const override { return mTable; }
     // The fit of one pick column (2 + (j - 1) * S for reflector j).
-    dixLayer invertReflection(int column) const;
+    dixLayer invertReflection(int column) const override;
+    ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
 
     // What the table reads from the model window.
     PickTableView view() const;
@@ -123,15 +118,18 @@ private:
     void CreateControls();
     void TimesListBox_Open();
     void setModifiedMark(bool on);
+    // The one rebuild of the table from the model: the Plot and Fit windows'
+    // picks and the misfit follow.  A Fit window that finds no pick at all
+    // is closed when closeEmptyFit is set.
+    void rebuild(bool closeEmptyFit);
     void reloadPlot();
-    void reloadFit();
+    // The Fit window's picks; false when it found none.
+    bool reloadFit();
     bool reflectionsShown() const;
     // The save prompt of closing and pasting: true to go on (saved or not
     // wanted), false when the user cancelled or the file was not written.
     bool saveBeforeGoingOn(const QString& text, const QString& detail, const QString& action,
                            const QString& alternate, const QString& cancel);
-    bool askYesNo(const QString& text);
-    QString plainTitle() const;
 
     PickTable mTable;
     PickTableModel* mModel = nullptr;

@@ -1,35 +1,30 @@
 // The Data window's menu commands, its data file, copying, printing, the
 // save prompt on closing and pasting the model's times.
 
-#include "data/datafile.h"
+#include "core/datafile.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
-#include "model/modelprint.h"
-#include "model/modeltable.h"
-#include "model/windowplacing.h"
+#include "dialogs/alertwindow.h"
+#include "platform/atomicfile.h"
+#include "platform/filetypes.h"
+#include "platform/listprint.h"
 #include "platform/menu.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
-#include "shell/numbers.h"
-#include "shell/unixbutton.h"
-#include "shell/utilities.h"
-#include "shell/windowservices.h"
+#include "platform/windowplacing.h"
+#include "platform/windowservices.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -62,7 +57,8 @@ void DataWindow::AddMenuHandlers()
 
 bool DataWindow::reflectionsShown() const
 {
-    return myModelTable && myModelTable->ReflectionCB->isChecked() && myModelTable->model.halfSpace() > 1;
+    const ModelWindowLink* m = myModelTable.get();
+    return m && m->arrivalsShown().reflections && m->earthModel().halfSpace() > 1;
 }
 
 void DataWindow::Event_EnableMenuItems()
@@ -79,22 +75,25 @@ void DataWindow::Event_EnableMenuItems()
 
 bool DataWindow::_WindowModel_Action()
 {
-    if (myModelTable) {
-        myModelTable->show();
-        myModelTable->raise();
-        myModelTable->activateWindow();
+    if (ModelWindowLink* m = myModelTable.get()) {
+        QWidget* w = m->window();
+        w->show();
+        w->raise();
+        w->activateWindow();
     }
     return true;
 }
 
 bool DataWindow::_WindowPlot_Action()
 {
-    return myModelTable && myModelTable->OpenPlotWindow() != nullptr;
+    ModelWindowLink* m = myModelTable.get();
+    return m && m->OpenPlotWindow() != nullptr;
 }
 
 bool DataWindow::_WindowSection_Action()
 {
-    return myModelTable && myModelTable->OpenSectionWindow() != nullptr;
+    ModelWindowLink* m = myModelTable.get();
+    return m && m->OpenSectionWindow() != nullptr;
 }
 
 bool DataWindow::_WindowFit_Action()
@@ -119,12 +118,14 @@ bool DataWindow::_FileSaveData_Action()
 
 bool DataWindow::_Unitssecondss_Action()
 {
-    return myModelTable ? myModelTable->ChangeToSecond() : false;
+    ModelWindowLink* m = myModelTable.get();
+    return m ? m->changeToSeconds() : false;
 }
 
 bool DataWindow::_Unitsmillisecondsms_Action()
 {
-    return myModelTable ? myModelTable->ChangeToMillisecond() : false;
+    ModelWindowLink* m = myModelTable.get();
+    return m ? m->changeToMilliseconds() : false;
 }
 
 bool DataWindow::_EditCopyModel_Action()
@@ -136,9 +137,9 @@ bool DataWindow::_EditCopyModel_Action()
 bool DataWindow::openFitWindow()
 {
     if (!myFitWindow) {
-        if (!makeFitWindow)
+        if (!windowMakers().fitWindow)
             return false;
-        FitWindowLink* fit = makeFitWindow();
+        FitWindowLink* fit = windowMakers().fitWindow();
         if (!fit)
             return false;
         if (fit->loadObservations(*this)) {
@@ -186,14 +187,13 @@ bool DataWindow::Event_CancelClose(bool appQuitting)
         if (!goOn)
             return true;
     }
-    if (myModelTable) {
-        ModelTable& m = *myModelTable;
-        if (m.myDataWindow == this)
-            m.myDataWindow = nullptr;
-        if (m.myPlotWindow) {
-            m.myPlotWindow->clearDataWindow();
+    ModelWindowLink* m = myModelTable.get();
+    if (m) {
+        m->forgetWindow(this);
+        if (PlotWindowLink* plot = m->plotWindow()) {
+            plot->clearDataWindow();
             if (!appQuitting)
-                m.myPlotWindow->loadModelData(m);
+                plot->loadModelData(*m);
         }
     }
     if (myFitWindow) {
@@ -202,8 +202,8 @@ bool DataWindow::Event_CancelClose(bool appQuitting)
         if (QWidget* w = fit->window())
             w->close();
     }
-    if (myModelTable)
-        myModelTable->dataWinLimits = windowLimitsOf(*this);
+    if (m)
+        m->keepWindowLimits(DependentWindow::Data, windowLimitsOf(*this));
     return false;
 }
 
@@ -220,7 +220,7 @@ bool DataWindow::_EditPasteModelTimes_Action()
             return true;
     }
     mDelegate->finishEdit();
-    mTable.pasteModelTimes(myModelTable->numGeophone);
+    mTable.pasteModelTimes(myModelTable->earthModel().numGeophone);
     refreshTable();
     changed_ = true;
     setModifiedMark(true);
@@ -237,16 +237,7 @@ bool DataWindow::SaveData(const QString& path)
     if (!myModelTable)
         return false;
     mDelegate->finishEdit();
-    const std::string text = dataFileText(mTable, myModelTable->model, view());
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok)
-        ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
-    if (!ok) {
+    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->earthModel(), view()))) {
         prompts().message(QStringLiteral("The data could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
     }
@@ -254,17 +245,6 @@ bool DataWindow::SaveData(const QString& path)
     changed_ = false;
     setModifiedMark(false);
     return true;
-}
-
-bool DataWindow::askYesNo(const QString& text)
-{
-    AlertWindow& alert = AlertWindow::instance();
-    alert.StaticText1->setText(text);
-    alert.OKButton->setText(QStringLiteral("Yes"));
-    alert.cancelButton->setText(QStringLiteral("No"));
-    alert.cancelButton->show();
-    alert.ShowModalWithin(this);
-    return alert.ok;
 }
 
 void DataWindow::OpenData(const QString& path)
@@ -282,32 +262,28 @@ void DataWindow::OpenData(const QString& path)
     for (const std::string& message : record.messages)
         prompts().message(qs(message));
 
-    ModelTable& m = *myModelTable;
+    ModelWindowLink& m = *myModelTable;
+    const EarthModel& model = m.earthModel();
     DataModelFacts facts;
-    facts.numGeophone = m.numGeophone;
-    facts.shotOffset = m.shotOffset;
-    facts.spacing = m.spacing;
-    facts.distanceUnit = m.distanceUnit;
-    facts.halfSpace = m.model.halfSpace();
-    facts.reflections = m.ReflectionCB->isChecked();
+    facts.numGeophone = model.numGeophone;
+    facts.shotOffset = model.shotOffset;
+    facts.spacing = model.spacing;
+    facts.distanceUnit = m.displayUnits().distance;
+    facts.halfSpace = model.halfSpace();
+    facts.reflections = m.arrivalsShown().reflections;
     facts.useErrorBars = Utilities::useErrorBars;
-    bool asked = false;
-    const DataFileActions actions = dataFileActions(record, facts, [&](const DataQuestion& q) {
-        asked = true;
-        return askYesNo(qs(q.text));
+    const DataFileActions actions = dataFileActions(record, facts, [this](const DataQuestion& q) {
+        return askAlert(qs(q.text), QStringLiteral("Yes"), QStringLiteral("No"), this);
     });
-    // The alert's captions were changed: the next user gets a fresh one.
-    if (asked)
-        AlertWindow::instance().close();
 
     if (actions.geophoneCountText) {
-        m.EditNumGeophones->setText(qs(*actions.geophoneCountText));
+        m.setSpreadField(SpreadField::GeophoneCount, qs(*actions.geophoneCountText));
         start(m);
     }
     if (actions.shotOffsetText)
-        m.EditShotOffset->setText(qs(*actions.shotOffsetText));
+        m.setSpreadField(SpreadField::ShotOffset, qs(*actions.shotOffsetText));
     if (actions.spacingText)
-        m.EditGeophoneSpace->setText(qs(*actions.spacingText));
+        m.setSpreadField(SpreadField::GeophoneSpacing, qs(*actions.spacingText));
     if (actions.useUncertainties) {
         Utilities::useErrorBars = true;
         changeErrorsView();
@@ -318,13 +294,13 @@ void DataWindow::OpenData(const QString& path)
         m.calculateTimes();
     }
     if (actions.showReflections) {
-        m.ReflectionCB->setChecked(true);
+        m.showReflections();
         m.calculateTimes();
     }
 
     mDelegate->finishEdit();
-    fillFromDataFile(mTable, record, actions.geophonesToFill, m.model.halfSpace(), m.ReflectionCB->isChecked(),
-                     m.timeUnit);
+    fillFromDataFile(mTable, record, actions.geophonesToFill, m.earthModel().halfSpace(), m.arrivalsShown().reflections,
+                     m.displayUnits().time);
     refreshTable();
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
     changed_ = false;
@@ -334,29 +310,23 @@ void DataWindow::OpenData(const QString& path)
 
 // ---------------------------------------------------------------- copy and print
 
-QString DataWindow::plainTitle() const
-{
-    QString t = windowTitle();
-    t.remove(QStringLiteral("[*]"));
-    return t;
-}
-
 void DataWindow::copyData()
 {
     if (!myModelTable)
         return;
-    QApplication::clipboard()->setText(qs(mTable.copyData(plainTitle().toStdString(), myModelTable->model, view())));
+    QApplication::clipboard()->setText(
+        qs(mTable.copyData(titleWithoutMark().toStdString(), myModelTable->earthModel(), view())));
 }
 
 bool DataWindow::_FilePrint_Action()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!App::instance().preparePrinter(printer))
+    if (!PrintSetup::instance().preparePrinter(printer))
         return false;
     QPainter g;
     if (!g.begin(&printer))
         return false;
-    PrintData(g, printer, App::printResolution(printer));
+    PrintData(g, printer, PrintSetup::printResolution(printer));
     g.end();
     return true;
 }
@@ -370,7 +340,7 @@ void DataWindow::PrintData(QPainter& g, QPagedPaintDevice& pages, int resolution
 
     g.setPen(Qt::black);
     g.setFont(printFont(14, resolution, true));
-    const QString title = plainTitle();
+    const QString title = titleWithoutMark();
     const int h = g.fontMetrics().height();
     g.drawText(pageWidth / 2 - Int32(g.fontMetrics().horizontalAdvance(title) / 2.0), h, title);
 
@@ -378,9 +348,9 @@ void DataWindow::PrintData(QPainter& g, QPagedPaintDevice& pages, int resolution
     const int x = Int32(15 * r / 72);
     const int h12 = g.fontMetrics().height();
     int y = 2 * h;
-    g.drawText(x, y, qs(PickTable::spreadLine(myModelTable->model, view())));
+    g.drawText(x, y, qs(PickTable::spreadLine(myModelTable->earthModel(), view())));
     y += h12;
-    g.drawText(x, y, qs(PickTable::shotLine(myModelTable->model, view())));
+    g.drawText(x, y, qs(PickTable::shotLine(myModelTable->earthModel(), view())));
     const int top = Int32(y + 1.5 * h12);
 
     // The printed columns share the page width equally.

@@ -4,14 +4,13 @@
 // that filters the keys typed into a cell, walks the editable cells with Tab
 // and lines the distances and first picks up on their decimal points.
 
-#include "data/picktable.h"
+#include "core/picktable.h"
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
-
-#include <QLineEdit>
 
 class PickTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -21,7 +21,7 @@ void LayerCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 {
     QStyledItemDelegate::setModelData(editor, model, index);
     if (mOwner)
-        mOwner->ListBox1_CellAction(index.row(), index.column());
+        mOwner->layerTable_CellAction(index.row(), index.column());
 }
 
 void LayerCellDelegate::selectAllInEditor()
@@ -43,7 +43,7 @@ bool LayerCellDelegate::eventFilter(QObject* object, QEvent* event)
             // open the next one.
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            mOwner->ListBox1_CellKeyDown(row, column, shift);
+            mOwner->layerTable_CellKeyDown(row, column, shift);
             return true;
         }
     }

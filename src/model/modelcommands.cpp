@@ -1,16 +1,16 @@
 // The model window's menu commands: saving and reading model files, printing
 // and copying the model, and the Window menu.
 
-#include "model/modelfile.h"
-#include "model/modelprint.h"
+#include "core/modelfile.h"
+#include "core/modeltext.h"
+#include "core/numbers.h"
+#include "dialogs/alertwindow.h"
 #include "model/modeltable.h"
-#include "model/modeltext.h"
+#include "platform/filetypes.h"
+#include "platform/listprint.h"
+#include "platform/pagesettings.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
-#include "shell/numbers.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -60,9 +60,9 @@ bool ModelTable::OpenModel(const QString& path)
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
 
     const int n = model.halfSpace();
-    while (ListBox1->rowCount() < n) {
-        const int r = ListBox1->rowCount();
-        ListBox1->insertRow(r);
+    while (layerTable->rowCount() < n) {
+        const int r = layerTable->rowCount();
+        layerTable->insertRow(r);
         setCell(r, 0, qs(IntStr(r + 1)));
     }
     // Every layer's thickness can be edited but the half-space's.
@@ -75,8 +75,8 @@ bool ModelTable::OpenModel(const QString& path)
     EditNumGeophones->setText(qs(IntStr(numGeophone)));
     updateLayers();
     updatePhones();
+    // One calculation tells every open window of the new model.
     calculateTimes();
-    updateTimes();
 
     loading = false;
     changed = false;
@@ -86,19 +86,12 @@ bool ModelTable::OpenModel(const QString& path)
 
 // ---------------------------------------------------------------- printing and copying
 
-QString ModelTable::modelTitle() const
-{
-    QString t = windowTitle();
-    t.remove(QStringLiteral("[*]"));
-    return t;
-}
-
 bool ModelTable::_FilePrint_Action()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!App::instance().preparePrinter(printer))
+    if (!PrintSetup::instance().preparePrinter(printer))
         return false;
-    const int r = App::printResolution(printer);
+    const int r = PrintSetup::printResolution(printer);
     QPainter g;
     if (!g.begin(&printer)) {
         prompts().message(QStringLiteral("The model could not be printed."));
@@ -115,7 +108,7 @@ void ModelTable::printModel(QPainter& g, QPagedPaintDevice& pages, int resolutio
 
     g.setFont(printFont(14, resolution, true));
     const int H1 = g.fontMetrics().height();
-    const QString title = modelTitle();
+    const QString title = titleWithoutMark();
     const int titleWidth = g.fontMetrics().horizontalAdvance(title);
     g.drawText(QPoint(Int32(pageWidth / 2.0 - Int32(titleWidth / 2.0)), H1), title);
 
@@ -125,7 +118,7 @@ void ModelTable::printModel(QPainter& g, QPagedPaintDevice& pages, int resolutio
     g.drawText(QPoint(left, 2 * H1), qs(geophoneLine(numGeophone, spacing, distanceUnit)));
     g.drawText(QPoint(left, 2 * H1 + H2), qs(shotsLine(shotOffset, distanceUnit)));
 
-    printListbox(*ListBox1, &g, &pages, Int32(2 * H1 + H2 + 1.5 * H2), resolution);
+    printListbox(*layerTable, &g, &pages, Int32(2 * H1 + H2 + 1.5 * H2), resolution);
 }
 
 int ModelTable::printListbox(const QTableWidget& list, QPainter* g, QPagedPaintDevice* pages, int y, int resolution)
@@ -140,8 +133,8 @@ QString ModelTable::copyListBox(const QTableWidget& list)
 
 void ModelTable::copyModel()
 {
-    const QString text = modelTitle() + '\n' + qs(geophoneLine(numGeophone, spacing, distanceUnit)) + '\n'
-                         + qs(shotsLine(shotOffset, distanceUnit)) + '\n' + copyListBox(*ListBox1);
+    const QString text = titleWithoutMark() + '\n' + qs(geophoneLine(numGeophone, spacing, distanceUnit)) + '\n'
+                         + qs(shotsLine(shotOffset, distanceUnit)) + '\n' + copyListBox(*layerTable);
     QGuiApplication::clipboard()->setText(text);
 }
 

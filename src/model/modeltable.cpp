@@ -1,22 +1,19 @@
 #include "model/modeltable.h"
 
-#include "platform/qtext.h"
-
-#include "data/datawindow.h"
+#include "core/modelfile.h"
+#include "core/numbers.h"
+#include "dialogs/alertwindow.h"
+#include "dialogs/unixbutton.h"
 #include "model/layercelldelegate.h"
-#include "model/modelfile.h"
-#include "model/openfile.h"
-#include "model/windowplacing.h"
+#include "platform/atomicfile.h"
+#include "platform/filetypes.h"
 #include "platform/menu.h"
+#include "platform/prefsstore.h"
 #include "platform/prompts.h"
+#include "platform/qtext.h"
+#include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
-#include "shell/alertwindow.h"
-#include "shell/app.h"
-#include "shell/filetypes.h"
-#include "shell/numbers.h"
-#include "shell/prefsfile.h"
-#include "shell/unixbutton.h"
-#include "shell/windowservices.h"
+#include "platform/windowservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,13 +67,6 @@ double shownValue(const QString& text, double stored, double unit)
 
 ModelTable* ModelTable::instance()
 {
-    // The application's unit commands (served when no window takes them)
-    // switch the units of the model window, creating one when none is open.
-    App::Hooks& hooks = App::instance().hooks;
-    if (!hooks.switchUnits)
-        hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
-    if (!hooks.openModel)
-        hooks.openModel = openFileCommand;
     if (!g_shared) {
         auto* w = new ModelTable;
         w->show();
@@ -169,42 +159,42 @@ void ModelTable::CreateControls()
         return c;
     };
 
-    StaticText1 = label("StaticText1", QStringLiteral("Number of geophones:"));
-    placeControl(StaticText1, 20, 14, 159, 20, Qt::LeftEdge | Qt::TopEdge);
+    geophoneCountLabel = label("geophoneCountLabel", QStringLiteral("Number of geophones:"));
+    placeControl(geophoneCountLabel, 20, 14, 159, 20, Qt::LeftEdge | Qt::TopEdge);
     EditNumGeophones = field("EditNumGeophones");
     placeControl(EditNumGeophones, 167, 13, 80, 22, Qt::LeftEdge | Qt::TopEdge);
-    StaticText2 = label("StaticText2", QStringLiteral("Shot offset (m):"));
-    placeControl(StaticText2, 20, 38, 100, 20, Qt::LeftEdge | Qt::TopEdge);
+    shotOffsetLabel = label("shotOffsetLabel", QStringLiteral("Shot offset (m):"));
+    placeControl(shotOffsetLabel, 20, 38, 100, 20, Qt::LeftEdge | Qt::TopEdge);
     EditShotOffset = field("EditShotOffset");
     placeControl(EditShotOffset, 167, 37, 80, 22, Qt::LeftEdge | Qt::TopEdge);
-    StaticText3 = label("StaticText3", QStringLiteral("Geophone spacing (m):"));
-    placeControl(StaticText3, 20, 63, 159, 20, Qt::LeftEdge | Qt::TopEdge);
+    spacingLabel = label("spacingLabel", QStringLiteral("Geophone spacing (m):"));
+    placeControl(spacingLabel, 20, 63, 159, 20, Qt::LeftEdge | Qt::TopEdge);
     EditGeophoneSpace = field("EditGeophoneSpace");
     placeControl(EditGeophoneSpace, 167, 62, 80, 22, Qt::LeftEdge | Qt::TopEdge);
 
-    ListBox1 = new QTableWidget(0, 3, this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setHorizontalHeaderLabels(
+    layerTable = new QTableWidget(0, 3, this);
+    layerTable->setObjectName(QStringLiteral("layerTable"));
+    layerTable->setHorizontalHeaderLabels(
         {QStringLiteral("Layer"), QStringLiteral("Thickness (m)"), QStringLiteral("Velocity (m/s)")});
-    ListBox1->verticalHeader()->hide();
-    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    ListBox1->horizontalHeader()->setSectionsClickable(false);
-    ListBox1->horizontalHeader()->setHighlightSections(false);
-    ListBox1->setShowGrid(false);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setDragEnabled(false);
-    ListBox1->setSortingEnabled(false);
-    ListBox1->setTabKeyNavigation(false);
-    ListBox1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+    layerTable->verticalHeader()->hide();
+    layerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layerTable->horizontalHeader()->setSectionsClickable(false);
+    layerTable->horizontalHeader()->setHighlightSections(false);
+    layerTable->setShowGrid(false);
+    layerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    layerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layerTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layerTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layerTable->setDragEnabled(false);
+    layerTable->setSortingEnabled(false);
+    layerTable->setTabKeyNavigation(false);
+    layerTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                               | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    ListBox1->setToolTip(
+    layerTable->setToolTip(
         QStringLiteral("Change layer thickness and wavespeed; add or delete layers with buttons."));
     mDelegate = new LayerCellDelegate(this);
-    ListBox1->setItemDelegate(mDelegate);
-    placeControl(ListBox1, 9, 95, 449, 134, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    layerTable->setItemDelegate(mDelegate);
+    placeControl(layerTable, 9, 95, 449, 134, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     AddLayerButton = button("AddLayerButton", QStringLiteral("Add Layer"));
     placeControl(AddLayerButton, 20, 241, 107, 20, Qt::LeftEdge | Qt::BottomEdge);
@@ -235,7 +225,7 @@ void ModelTable::CreateControls()
 
     setTabOrder(EditNumGeophones, EditShotOffset);
     setTabOrder(EditShotOffset, EditGeophoneSpace);
-    setTabOrder(EditGeophoneSpace, ListBox1);
+    setTabOrder(EditGeophoneSpace, layerTable);
 
     connect(EditNumGeophones, &QLineEdit::textChanged, this, [this] { EditNumGeophones_TextChange(); });
     connect(EditShotOffset, &QLineEdit::textChanged, this, [this] { EditShotOffset_TextChange(); });
@@ -252,7 +242,7 @@ void ModelTable::CreateControls()
     connect(FirstRefractCB, &QCheckBox::clicked, this, [this] { FirstRefractCB_Action(); });
     connect(ReflectionCB, &QCheckBox::clicked, this, [this] { ReflectionCB_Action(); });
 
-    ListBox1_Open();
+    layerTable_Open();
 }
 
 // ---------------------------------------------------------------- events
@@ -289,19 +279,19 @@ void ModelTable::Event_Open()
 
     if (distanceUnit != 1) {
         distanceUnit = 1;
-        changeTokm();
+        changeToKilometers();
     }
     // Any saved time factor that does not select seconds means milliseconds:
     // a stray factor such as 0.05 would show every time in odd units.
     if (timeUnit > 0.1) {
         timeUnit = 0.001;
-        ChangeToSecond();
+        changeToSeconds();
     } else {
         timeUnit = 0.001;
     }
     if (speedUnit != 1) {
         speedUnit = 1;
-        Changetokps();
+        changeToKps();
     }
 
     EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
@@ -380,19 +370,19 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
 
 QTableWidgetItem* ModelTable::cell(int row, int column)
 {
-    QTableWidgetItem* it = ListBox1->item(row, column);
+    QTableWidgetItem* it = layerTable->item(row, column);
     if (!it) {
         it = new QTableWidgetItem;
         it->setFlags(column == 0 ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
                                  : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
-        ListBox1->setItem(row, column, it);
+        layerTable->setItem(row, column, it);
     }
     return it;
 }
 
 QString ModelTable::cellText(int row, int column) const
 {
-    QTableWidgetItem* it = ListBox1->item(row, column);
+    QTableWidgetItem* it = layerTable->item(row, column);
     return it ? it->text() : QString();
 }
 
@@ -408,22 +398,22 @@ void ModelTable::setCellEditable(int row, int column, bool editable)
     it->setFlags(editable ? (f | Qt::ItemIsEditable) : (f & ~Qt::ItemIsEditable));
 }
 
-void ModelTable::ListBox1_Open()
+void ModelTable::layerTable_Open()
 {
     // Cell kinds are per item: column 0 is plain, the others editable (see cell()).
-    ListBox1->setSortingEnabled(false);
+    layerTable->setSortingEnabled(false);
 }
 
 bool ModelTable::addLayer()
 {
-    const int c = ListBox1->rowCount();
+    const int c = layerTable->rowCount();
     const int u = static_cast<int>(layers.size()) - 1;
     if (c == 0) {
-        ListBox1->insertRow(0);
+        layerTable->insertRow(0);
         setCell(0, 0, qs(IntStr(1)));
         setCell(0, 2, qs(Utilities::formattedString(8000 / speedUnit)));
     } else {
-        ListBox1->insertRow(c);
+        layerTable->insertRow(c);
         setCell(c, 0, StrQ(ValQ(cellText(c - 1, 0)) + 1));
         setCellEditable(c - 1, 1, true);
         setCell(c - 1, 1, StrQ(10));
@@ -462,32 +452,32 @@ void ModelTable::AddLayerButton_Action()
 
 void ModelTable::DeleteLayerButton_Action()
 {
-    int r = ListBox1->currentRow();
-    if (!ListBox1->selectionModel()->isRowSelected(r, QModelIndex()))
+    int r = layerTable->currentRow();
+    if (!layerTable->selectionModel()->isRowSelected(r, QModelIndex()))
         r = -1;
     if (r < 0)
-        r = ListBox1->rowCount() - 1;
-    if (r == 0 && ListBox1->rowCount() < 2) {
+        r = layerTable->rowCount() - 1;
+    if (r == 0 && layerTable->rowCount() < 2) {
         AlertWindow& alert = AlertWindow::instance();
         alert.StaticText1->setText(QStringLiteral("Cannot delete single layer"));
         alert.ShowModalWithin(this);
         return;
     }
-    ListBox1->removeRow(r);
+    layerTable->removeRow(r);
     layers.erase(layers.begin() + r + 1);
-    for (int i = r; i < ListBox1->rowCount(); ++i)
+    for (int i = r; i < layerTable->rowCount(); ++i)
         setCell(i, 0, StrQ(ValQ(cellText(i, 0)) - 1));
-    if (r == ListBox1->rowCount()) {
+    if (r == layerTable->rowCount()) {
         setCell(r - 1, 1, QStringLiteral("infinite"));
         setCellEditable(r - 1, 1, false);
     }
-    if (ListBox1->rowCount() == 1)
+    if (layerTable->rowCount() == 1)
         DeleteLayerButton->setEnabled(false);
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
 }
 
-void ModelTable::ListBox1_CellAction(int row, int column)
+void ModelTable::layerTable_CellAction(int row, int column)
 {
     if (row < 0 || row + 1 >= static_cast<int>(layers.size()) || (column != 1 && column != 2))
         return;
@@ -514,9 +504,9 @@ void ModelTable::ListBox1_CellAction(int row, int column)
     }
 }
 
-bool ModelTable::ListBox1_CellKeyDown(int row, int column, bool shift)
+bool ModelTable::layerTable_CellKeyDown(int row, int column, bool shift)
 {
-    const int c = ListBox1->rowCount();
+    const int c = layerTable->rowCount();
     const int k = 3;
     int r = row;
     int col = column;
@@ -546,7 +536,7 @@ bool ModelTable::ListBox1_CellKeyDown(int row, int column, bool shift)
     }
     // With a single row the walk would reach the plain half-space thickness
     // or a row above the first: stay in the cell being edited instead.
-    QTableWidgetItem* target = (r >= 0 && r < c) ? ListBox1->item(r, col) : nullptr;
+    QTableWidgetItem* target = (r >= 0 && r < c) ? layerTable->item(r, col) : nullptr;
     if (!target || !(target->flags() & Qt::ItemIsEditable)) {
         r = row;
         col = column;
@@ -557,11 +547,11 @@ bool ModelTable::ListBox1_CellKeyDown(int row, int column, bool shift)
 
 void ModelTable::editCell(int row, int column)
 {
-    QTableWidgetItem* it = ListBox1->item(row, column);
+    QTableWidgetItem* it = layerTable->item(row, column);
     if (!it)
         return;
-    ListBox1->setCurrentCell(row, column);
-    ListBox1->editItem(it);
+    layerTable->setCurrentCell(row, column);
+    layerTable->editItem(it);
     mDelegate->selectAllInEditor();
 }
 
@@ -572,8 +562,8 @@ void ModelTable::updateLayers()
         setCell(i - 1, 1, StrQ(layers[i].thickness / distanceUnit));
         setCell(i - 1, 2, StrQ(layers[i].velocity / speedUnit));
     }
-    while (ListBox1->rowCount() > n)
-        ListBox1->removeRow(ListBox1->rowCount() - 1);
+    while (layerTable->rowCount() > n)
+        layerTable->removeRow(layerTable->rowCount() - 1);
     if (n >= 1) {
         setCell(n - 1, 1, QStringLiteral("INF"));
         setCell(n - 1, 2, StrQ(layers[n].velocity / speedUnit));
@@ -632,8 +622,6 @@ void ModelTable::EditGeophoneSpace_TextChange()
 void ModelTable::CalcButton_Action()
 {
     calculateTimes();
-    if (myDataWindow)
-        myDataWindow->updateRMS();
     CalcButton->setEnabled(false);
 }
 
@@ -668,26 +656,38 @@ void ModelTable::calculateTimes()
 {
     CalcButton->setFocus();
     ::calculateTimes(model);
-    updateTimes();
+    updateTimes(ModelChange::Times);
     if (myPlotWindow) {
         myPlotWindow->resetLines();
         myPlotWindow->window()->update();
     }
-    if (myDataWindow)
-        myDataWindow->start(*this);
     StatusText->setText(calculated);
     changed = true;
     setModifiedMark(true);
 }
 
-void ModelTable::updateTimes()
+void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
 {
-    if (myDataWindow)
-        myDataWindow->updateWavesShown();
+    // The Plot and cross-section windows rebuild from the model first; the
+    // Data window's one rebuild then reloads the picks into the Plot and Fit
+    // windows, so that each window reloads once.
     if (myPlotWindow)
         myPlotWindow->loadModelData(*this);
     if (mySectionWindow)
         mySectionWindow->loadModelData(*this);
+    if (!myDataWindow)
+        return;
+    switch (change) {
+    case ModelChange::Times:
+        myDataWindow->start(*this);
+        break;
+    case ModelChange::DistanceUnit:
+        myDataWindow->distanceUnitChange();
+        break;
+    case ModelChange::TimeUnit:
+        myDataWindow->timeUnitsChange(oldTimeUnit, timeUnit);
+        break;
+    }
 }
 
 void ModelTable::updatePhones()
@@ -700,9 +700,7 @@ void ModelTable::updatePhones()
 void ModelTable::distanceSwitch(double target, const QString& word)
 {
     distanceUnit = target;
-    if (myDataWindow)
-        myDataWindow->distanceUnitChange();
-    ListBox1->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
+    layerTable->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
     const bool km = target == 1000;
     if (km) {
         Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), false);
@@ -712,18 +710,16 @@ void ModelTable::distanceSwitch(double target, const QString& word)
         Menu::instance().setChecked(QStringLiteral("Unitskilometers"), false);
     }
     updateLayers();
-    StaticText2->setText(QStringLiteral("Shot offset (%1)").arg(word));
-    fitLabel(StaticText2);
+    shotOffsetLabel->setText(QStringLiteral("Shot offset (%1)").arg(word));
+    fitLabel(shotOffsetLabel);
     EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
-    StaticText3->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
-    fitLabel(StaticText3);
+    spacingLabel->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
+    fitLabel(spacingLabel);
     EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
-    updateTimes();
-    if (myPlotWindow && myDataWindow)
-        myPlotWindow->loadObservations(*myDataWindow);
+    updateTimes(ModelChange::DistanceUnit);
 }
 
-bool ModelTable::changeTokm()
+bool ModelTable::changeToKilometers()
 {
     if (distanceUnit != 1000)
         distanceSwitch(1000, QStringLiteral("km"));
@@ -744,7 +740,7 @@ bool ModelTable::speedSwitch(double target)
     const bool kps = target == 1000;
     Menu::instance().setChecked(QStringLiteral("Unitskms"), kps);
     Menu::instance().setChecked(QStringLiteral("Unitsms"), !kps);
-    ListBox1->horizontalHeaderItem(2)->setText(kps ? QStringLiteral("Velocity (km/s)")
+    layerTable->horizontalHeaderItem(2)->setText(kps ? QStringLiteral("Velocity (km/s)")
                                                    : QStringLiteral("Velocity (m/s)"));
     speedUnit = target;
     updateLayers();
@@ -753,37 +749,34 @@ bool ModelTable::speedSwitch(double target)
     return true;
 }
 
-bool ModelTable::Changetokps()
+bool ModelTable::changeToKps()
 {
     return speedSwitch(1000);
 }
 
-bool ModelTable::ChangeTomps()
+bool ModelTable::changeToMps()
 {
     return speedSwitch(1);
 }
 
 void ModelTable::timeSwitch(double target)
 {
-    if (myDataWindow)
-        myDataWindow->timeUnitsChange(timeUnit, target);
+    const double old = timeUnit;
     timeUnit = target;
     const bool seconds = target == 1;
     Menu::instance().setChecked(QStringLiteral("Unitssecondss"), seconds);
     Menu::instance().setChecked(QStringLiteral("Unitsmillisecondsms"), !seconds);
-    updateTimes();
-    if (myPlotWindow && myDataWindow)
-        myPlotWindow->loadObservations(*myDataWindow);
+    updateTimes(ModelChange::TimeUnit, old);
 }
 
-bool ModelTable::ChangeToMillisecond()
+bool ModelTable::changeToMilliseconds()
 {
     if (timeUnit != 0.001)
         timeSwitch(0.001);
     return true;
 }
 
-bool ModelTable::ChangeToSecond()
+bool ModelTable::changeToSeconds()
 {
     if (timeUnit != 1)
         timeSwitch(1);
@@ -792,12 +785,12 @@ bool ModelTable::ChangeToSecond()
 
 bool ModelTable::_Unitsmillisecondsms_Action()
 {
-    return ChangeToMillisecond();
+    return changeToMilliseconds();
 }
 
 bool ModelTable::_Unitssecondss_Action()
 {
-    return ChangeToSecond();
+    return changeToSeconds();
 }
 
 bool ModelTable::_Unitsmetersm_Action()
@@ -807,24 +800,24 @@ bool ModelTable::_Unitsmetersm_Action()
 
 bool ModelTable::_Unitskilometers_Action()
 {
-    return changeTokm();
+    return changeToKilometers();
 }
 
 bool ModelTable::_Unitskms_Action()
 {
-    return Changetokps();
+    return changeToKps();
 }
 
 bool ModelTable::_Unitsms_Action()
 {
-    return ChangeTomps();
+    return changeToMps();
 }
 
 // ---------------------------------------------------------------- files
 
 bool ModelTable::SaveModel(const QString& path)
 {
-    if (!writeModelFile(path.toStdString(), model)) {
+    if (!writeWholeFile(path, modelText(model))) {
         prompts().message(QStringLiteral("The model could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
     }
@@ -875,34 +868,123 @@ void ModelTable::setModifiedMark(bool on)
 
 // ---------------------------------------------------------------- other windows
 
+void ModelTable::bringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void ModelTable::OpenDataWindow()
 {
     if (myDataWindow) {
-        QWidget* w = myDataWindow->window();
-        w->show();
-        w->raise();
-        w->activateWindow();
+        bringForward(myDataWindow->window());
         return;
     }
-    auto* data = new DataWindow;
-    placeAtLimits(*data, dataWinLimits);
+    if (!windowMakers().dataWindow)
+        return;
+    DataWindowLink* data = windowMakers().dataWindow();
+    if (!data)
+        return;
+    if (auto* placed = qobject_cast<ProgramWindow*>(data->window()))
+        placeAtLimits(*placed, dataWinLimits);
     // Registered before it starts, so that the rebuilds it sets off find it.
     myDataWindow = data;
     data->start(*this);
-    data->show();
+    data->window()->show();
 }
 
-// The Plot and Cross-section windows arrive with their own issues; until
-// then their openers have nothing to open.
+// Shows the open window of a kind; else makes one, places it at the kept
+// rectangle and hands it the model, and keeps it when it takes the model
+// (after `prepare`, when given).  Null when there is none to show.
+template <class Link>
+Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>& make,
+                                      const Utilities::WindowLimits& limits, void (*prepare)(Link&))
+{
+    if (kept) {
+        bringForward(kept->window());
+        return kept;
+    }
+    Link* made = make ? make() : nullptr;
+    if (!made)
+        return nullptr;
+    if (auto* placed = qobject_cast<ProgramWindow*>(made->window()))
+        placeAtLimits(*placed, limits);
+    // A window that could not take the model is not kept (it stays open).
+    if (!made->loadModelData(*this))
+        return nullptr;
+    if (prepare)
+        prepare(*made);
+    kept = made;
+    return made;
+}
 
 PlotWindowLink* ModelTable::OpenPlotWindow()
 {
-    return nullptr;
+    return openDependentWindow<PlotWindowLink>(myPlotWindow, windowMakers().plotWindow, PlotWinLimits,
+                                               [](PlotWindowLink& plot) { plot.resetLines(); });
 }
 
 SectionWindowLink* ModelTable::OpenSectionWindow()
 {
-    return nullptr;
+    return openDependentWindow<SectionWindowLink>(mySectionWindow, windowMakers().sectionWindow, sectionWinLimits,
+                                                  nullptr);
+}
+
+void ModelTable::forgetWindow(QWidget* window)
+{
+    if (myDataWindow && myDataWindow->window() == window)
+        myDataWindow = nullptr;
+    if (myPlotWindow && myPlotWindow->window() == window)
+        myPlotWindow = nullptr;
+    if (mySectionWindow && mySectionWindow->window() == window)
+        mySectionWindow = nullptr;
+}
+
+void ModelTable::keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits)
+{
+    switch (kind) {
+    case DependentWindow::Data:
+        dataWinLimits = limits;
+        break;
+    case DependentWindow::Plot:
+        PlotWinLimits = limits;
+        break;
+    case DependentWindow::Section:
+        sectionWinLimits = limits;
+        break;
+    }
+}
+
+ArrivalsShown ModelTable::arrivalsShown() const
+{
+    ArrivalsShown a;
+    a.airwave = AirwaveCB->isChecked();
+    a.groundRoll = GroundRollCB->isChecked();
+    a.direct = DirectWaveCB->isChecked();
+    a.firstRefraction = FirstRefractCB->isChecked();
+    a.reflections = ReflectionCB->isChecked();
+    return a;
+}
+
+void ModelTable::setSpreadField(SpreadField field, const QString& text)
+{
+    switch (field) {
+    case SpreadField::GeophoneCount:
+        EditNumGeophones->setText(text);
+        break;
+    case SpreadField::ShotOffset:
+        EditShotOffset->setText(text);
+        break;
+    case SpreadField::GeophoneSpacing:
+        EditGeophoneSpace->setText(text);
+        break;
+    }
+}
+
+void ModelTable::showReflections()
+{
+    ReflectionCB->setChecked(true);
 }
 
 void ModelTable::checkClosedWindows()

@@ -1,15 +1,17 @@
 #pragma once
 // The main window: the layered earth model, the geophone spread and the
-// display units, with the layer list, the spread fields, the arrival check
+// display units, with the layer table, the spread fields, the arrival check
 // boxes and "Update Times and Plots".  It owns the model and opens the Data,
-// Plot and Cross-section windows, which read and write its fields directly.
+// Plot and cross-section windows; they meet it through ModelWindowLink and it
+// meets them through their links (links/windowlinks.h).
 
-#include "model/earthmodel.h"
-#include "model/windowlinks.h"
+#include "core/earthmodel.h"
+#include "core/utilities.h"
+#include "links/windowlinks.h"
 #include "platform/programwindow.h"
-#include "shell/utilities.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -22,7 +24,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class LayerCellDelegate;
 
-class ModelTable : public ProgramWindow {
+class ModelTable : public ProgramWindow, public ModelWindowLink {
     Q_OBJECT
 
 public:
@@ -56,20 +58,20 @@ public:
     DataWindowLink* myDataWindow = nullptr;
     SectionWindowLink* mySectionWindow = nullptr;
 
-    // Where the Data, Plot and Cross-section windows reopen: items 1 to 4 are
+    // Where the Data, Plot and cross-section windows reopen: items 1 to 4 are
     // top, left, height, width; applied only when the height exceeds 100.
     Utilities::WindowLimits PlotWinLimits{};
     Utilities::WindowLimits dataWinLimits{};
     Utilities::WindowLimits sectionWinLimits{};
 
     // ---- controls ----
-    QLabel* StaticText1 = nullptr;
+    QLabel* geophoneCountLabel = nullptr;
     QLineEdit* EditNumGeophones = nullptr;
-    QLabel* StaticText2 = nullptr;
+    QLabel* shotOffsetLabel = nullptr;
     QLineEdit* EditShotOffset = nullptr;
-    QLabel* StaticText3 = nullptr;
+    QLabel* spacingLabel = nullptr;
     QLineEdit* EditGeophoneSpace = nullptr;
-    QTableWidget* ListBox1 = nullptr;
+    QTableWidget* layerTable = nullptr;
     QPushButton* AddLayerButton = nullptr;
     QPushButton* DeleteLayerButton = nullptr;
     QPushButton* CalcButton = nullptr;
@@ -94,21 +96,25 @@ public:
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
     // ---- layers ----
-    bool addLayer();
+    bool addLayer() override;
     void updateLayers();
 
     // ---- computation and hand-over ----
-    void calculateTimes();
-    void updateTimes();
+    // Computes every arrival time, then tells each open window once.
+    void calculateTimes() override;
+    // What changed for the other windows: each reloads once, the Data window
+    // through the operation that fits the change.
+    enum class ModelChange { Times, DistanceUnit, TimeUnit };
+    void updateTimes(ModelChange change = ModelChange::Times, double oldTimeUnit = 0.0);
     void updatePhones();
 
     // ---- display units ----
-    bool changeTokm();
+    bool changeToKilometers();
     bool changeToMeters();
-    bool Changetokps();
-    bool ChangeTomps();
-    bool ChangeToMillisecond();
-    bool ChangeToSecond();
+    bool changeToKps();
+    bool changeToMps();
+    bool changeToMilliseconds() override;
+    bool changeToSeconds() override;
 
     bool _Unitsmillisecondsms_Action();
     bool _Unitssecondss_Action();
@@ -124,7 +130,7 @@ public:
     //      (modelcommands.cpp) ----
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
-    bool OpenModel(const QString& path);
+    bool OpenModel(const QString& path) override;
     bool _FileSaveModel_Action();
     // Passes File > Open on to the application.
     bool _FileOpenModel_Action();
@@ -137,21 +143,33 @@ public:
     // Draws the model's page: title, spread lines and the layer table.
     void printModel(QPainter& g, QPagedPaintDevice& pages, int resolution);
     void copyModel();
-    // The title as printed and copied, without the modified mark.
-    QString modelTitle() const;
     // Any table as tab-separated lines, and printed as a ruled table (the
-    // height below it is returned); the Data window uses them too.
+    // height below it is returned).
     static QString copyListBox(const QTableWidget& list);
     static int printListbox(const QTableWidget& list, QPainter* g, QPagedPaintDevice* pages, int y, int resolution);
 
     // ---- the other windows ----
-    void OpenDataWindow();
-    PlotWindowLink* OpenPlotWindow();
-    SectionWindowLink* OpenSectionWindow();
-    void checkClosedWindows();
+    void OpenDataWindow() override;
+    PlotWindowLink* OpenPlotWindow() override;
+    SectionWindowLink* OpenSectionWindow() override;
+    void checkClosedWindows() override;
     // Writes the preferences file with this window's rectangles and units;
     // true when it was written.
-    bool savePreferences();
+    bool savePreferences() override;
+
+    // ---- ModelWindowLink ----
+    QWidget* window() override { return this; }
+    const EarthModel& earthModel() const override { return model; }
+    DisplayUnits displayUnits() const override { return {distanceUnit, timeUnit, speedUnit}; }
+    ArrivalsShown arrivalsShown() const override;
+    bool modelChanged() const override { return changed; }
+    DataWindowLink* dataWindow() const override { return myDataWindow; }
+    PlotWindowLink* plotWindow() const override { return myPlotWindow; }
+    SectionWindowLink* sectionWindow() const override { return mySectionWindow; }
+    void forgetWindow(QWidget* window) override;
+    void keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits) override;
+    void setSpreadField(SpreadField field, const QString& text) override;
+    void showReflections() override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
@@ -168,12 +186,12 @@ public:
     void DirectWaveCB_Action();
     void FirstRefractCB_Action();
     void ReflectionCB_Action();
-    void ListBox1_Open();
-    void ListBox1_CellAction(int row, int column);
+    void layerTable_Open();
+    void layerTable_CellAction(int row, int column);
     // Tab and Shift-Tab while a cell is edited; true when the key was used.
-    bool ListBox1_CellKeyDown(int row, int column, bool shift);
+    bool layerTable_CellKeyDown(int row, int column, bool shift);
 
-    // Text of a layer-list cell ("" when the cell does not exist).
+    // Text of a layer-table cell ("" when the cell does not exist).
     QString cellText(int row, int column) const;
 
 protected:
@@ -185,6 +203,11 @@ private:
     void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     void readPreferences();
     bool otherWindowsOpen() const;
+    // Shows a window that is open already, in front.
+    static void bringForward(QWidget* window);
+    template <class Link>
+    Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
+                              void (*prepare)(Link&));
     void setModifiedMark(bool on);
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);

@@ -1,7 +1,10 @@
 #include "platform/pagesettings.h"
 
+#include "platform/prompts.h"
+
 #include <QMarginsF>
 #include <QPageSize>
+#include <QPrinter>
 #include <QSizeF>
 #include <QStringList>
 
@@ -65,4 +68,51 @@ std::optional<QPageLayout> pageLayoutFromText(const QString& text)
     if (!layout.isValid())
         return std::nullopt;
     return layout;
+}
+
+PrintSetup& PrintSetup::instance()
+{
+    static PrintSetup setup;
+    return setup;
+}
+
+bool PrintSetup::pageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPageLayout layout = printer.pageLayout();
+    if (!prompts().pageSetup(layout))
+        return false;
+    PageSettings = pageLayoutToText(layout);
+    return true;
+}
+
+bool PrintSetup::preparePrinter(QPrinter& printer, int maxResolution)
+{
+    if (maxResolution > 0)
+        printer.setResolution(maxResolution);
+    std::optional<QPageLayout> stored = pageLayoutFromText(PageSettings);
+    if (!stored) {
+        // No page setup yet this run (or an unreadable one): ask for it first.
+        QPageLayout layout = printer.pageLayout();
+        if (!prompts().pageSetup(layout))
+            return false;
+        printer.setPageLayout(layout);
+        PageSettings = pageLayoutToText(layout);
+    } else {
+        printer.setPageLayout(*stored);
+    }
+    if (maxResolution > 0)
+        printer.setResolution(maxResolution);
+    if (!prompts().printDialog(printer))
+        return false;
+    // The dialog may have chosen another printer or output; the limit stays.
+    if (maxResolution > 0)
+        printer.setResolution(maxResolution);
+    return true;
+}
+
+int PrintSetup::printResolution(const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    return dpi >= 1 ? dpi : 72;
 }

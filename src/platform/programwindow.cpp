@@ -92,3 +92,10 @@ void ProgramWindow::closeEvent(QCloseEvent* e)
     // counting as open at once.
     WindowRegistry::instance().remove(this);
 }
+
+QString ProgramWindow::titleWithoutMark() const
+{
+    QString t = windowTitle();
+    t.remove(QStringLiteral("[*]"));
+    return t;
+}

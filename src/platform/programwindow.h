@@ -44,6 +44,9 @@ public:
     void setClientMinimumSize(int width, int height);
     QSize clientSize() const;
 
+    // The title without the unsaved-changes mark, as printed and copied.
+    QString titleWithoutMark() const;
+
     // Answers true to cancel the close; appQuitting is true while the
     // program is quitting.  The default lets every close go on.
     virtual bool cancelClose(bool appQuitting);

@@ -1,8 +1,7 @@
 #include "canvas/linething.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

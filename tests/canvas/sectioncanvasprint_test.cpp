@@ -1,9 +1,9 @@
 // The plot's picture, drag-out text and printed page.
 
 #include "canvas/linething.h"
-#include "canvas/printlayout.h"
 #include "canvas/sectioncanvas.h"
-#include "shell/app.h"
+#include "core/printlayout.h"
+#include "platform/pagesettings.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -159,7 +158,7 @@ TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
 
 TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
 {
-    App::instance().PageSettings.clear();
+    PrintSetup::instance().PageSettings.clear();
     const QString pdf = testOutputPath("plot_print.pdf");
     QFile::remove(pdf);
 
@@ -167,14 +166,14 @@ TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
     scripted().answer(false);
     EXPECT_FALSE(canvas->printPlot());
     EXPECT_EQ(scripted().asked, QStringList({"pagesetup"}));
-    EXPECT_TRUE(App::instance().PageSettings.isEmpty());
+    EXPECT_TRUE(PrintSetup::instance().PageSettings.isEmpty());
 
     scripted().clear();
     scripted().answer(true);
     scripted().answer(pdf);
     EXPECT_TRUE(canvas->printPlot());
     EXPECT_EQ(scripted().asked, QStringList({"pagesetup", "print"}));
-    EXPECT_FALSE(App::instance().PageSettings.isEmpty());
+    EXPECT_FALSE(PrintSetup::instance().PageSettings.isEmpty());
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
@@ -185,7 +184,7 @@ TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)
     scripted().answer(QString());
     EXPECT_FALSE(canvas->printPlot());
     EXPECT_EQ(scripted().asked, QStringList({"print"}));
-    App::instance().PageSettings.clear();
+    PrintSetup::instance().PageSettings.clear();
 }
 
 TEST(PrintPicture, AnUnlaidCanvasPrintsNothing)

@@ -4,8 +4,8 @@
 #include "canvas/sectioncanvas.h"
 #include "core/polygonthing.h"
 #include "core/wigglething.h"
-#include "shell/app.h"
-#include "shell/numbers.h"
+#include "platform/pagesettings.h"
+#include "core/numbers.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -200,7 +200,7 @@ TEST_F(ShapesCanvas, PrintedPageShowsTheShapesAndTheScreenIsRestored)
     EXPECT_EQ(polygon.x, polygonX);
 
     // Through the print command, into a PDF file.
-    App::instance().PageSettings.clear();
+    PrintSetup::instance().PageSettings.clear();
     const QString pdf = testOutputPath("shapes_print.pdf");
     QFile::remove(pdf);
     scripted().answer(true);
@@ -210,7 +210,7 @@ TEST_F(ShapesCanvas, PrintedPageShowsTheShapesAndTheScreenIsRestored)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
     EXPECT_EQ(polygon.x, polygonX);
-    App::instance().PageSettings.clear();
+    PrintSetup::instance().PageSettings.clear();
 }
 
 TEST_F(ShapesCanvas, NewRangesMoveEveryShapeButNoDataPoint)

@@ -2,7 +2,7 @@
 // label spot and the point-in-polygon rule.
 
 #include "core/polygonthing.h"
-#include "core/shapefixture.h"
+#include "shapefixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Copying a polygon into a polygon or a trace.
 
 #include "core/polygonthing.h"
-#include "core/shapefixture.h"
+#include "shapefixture.h"
 #include "core/wigglething.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Point editing, extents and unit rescaling, alike for polygons and traces.
 
 #include "core/polygonthing.h"
-#include "core/shapefixture.h"
+#include "shapefixture.h"
 #include "core/wigglething.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the shape tests: readable segments and a laid-out canvas state.
 
-#include "canvas/canvasstate.h"
+#include "core/canvasstate.h"
 #include "core/figureshape.h"
 
 #include <ostream>

@@ -1,7 +1,7 @@
 // The canvas places its polygons and traces again whenever it sets its scales.
 
 #include "core/polygonthing.h"
-#include "core/shapefixture.h"
+#include "shapefixture.h"
 #include "core/wigglething.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The seismogram trace: loading and placing its points, and its outline and
 // lobe figures.
 
-#include "core/shapefixture.h"
+#include "shapefixture.h"
 #include "core/wigglething.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
-#include "model/modelfile.h"
+#include "core/modelfile.h"
+#include "core/numbers.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
+#include "platform/prefsstore.h"
+#include "platform/screenarea.h"
 #include "platform/windowregistry.h"
-#include "shell/app.h"
-#include "shell/numbers.h"
-#include "shell/prefsfile.h"
+#include "support/datawindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -13,14 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <cmath>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
@@ -77,7 +78,7 @@ protected:
     // The open cell editor of the layer list, or null.
     QLineEdit* editor() const
     {
-        for (QLineEdit* e : w->ListBox1->viewport()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : w->layerTable->viewport()->findChildren<QLineEdit*>())
             if (e->isVisible())
                 return e;
         return nullptr;
@@ -85,8 +86,8 @@ protected:
     // Opens a cell for editing as a double click would.
     QLineEdit* openCell(int row, int column)
     {
-        w->ListBox1->setCurrentCell(row, column);
-        w->ListBox1->editItem(w->ListBox1->item(row, column));
+        w->layerTable->setCurrentCell(row, column);
+        w->layerTable->editItem(w->layerTable->item(row, column));
         return editor();
     }
     // Types text into a cell and finishes with Return.
@@ -108,7 +109,7 @@ protected:
     }
     QPair<int, int> editedCell() const
     {
-        QModelIndex i = w->ListBox1->currentIndex();
+        QModelIndex i = w->layerTable->currentIndex();
         return {i.row(), i.column()};
     }
 
@@ -123,12 +124,12 @@ TEST_F(ModelTableTest, FirstStartShowsTheDefaultModel)
     EXPECT_EQ(w->EditNumGeophones->text(), "10");
     EXPECT_EQ(w->EditShotOffset->text(), "10");
     EXPECT_EQ(w->EditGeophoneSpace->text(), "10");
-    EXPECT_EQ(w->StaticText2->text(), "Shot offset (m):");
-    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (m):");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(0)->text(), "Layer");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (m)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
-    ASSERT_EQ(w->ListBox1->rowCount(), 1);
+    EXPECT_EQ(w->shotOffsetLabel->text(), "Shot offset (m):");
+    EXPECT_EQ(w->spacingLabel->text(), "Geophone spacing (m):");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(0)->text(), "Layer");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(1)->text(), "Thickness (m)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
+    ASSERT_EQ(w->layerTable->rowCount(), 1);
     EXPECT_EQ(w->cellText(0, 0), "1");
     EXPECT_EQ(w->cellText(0, 1), "infinite");
     EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(8000)));
@@ -174,7 +175,7 @@ TEST_F(ModelTableTest, DefaultLayoutIsNotClipped)
     // The list follows the window's size; the buttons keep their distance to the bottom.
     const int buttonGap = w->height() - w->CalcButton->y();
     w->resize(600, 500);
-    EXPECT_EQ(w->ListBox1->width(), 449 + 127);
+    EXPECT_EQ(w->layerTable->width(), 449 + 127);
     EXPECT_EQ(w->height() - w->CalcButton->y(), buttonGap);
     EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13 + w->menuBarHeight()));
 }
@@ -185,7 +186,7 @@ TEST_F(ModelTableTest, TabMovesThroughTheFieldsAndTheList)
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->EditNumGeophones->setFocus();
-    const QWidget* order[] = {w->EditShotOffset, w->EditGeophoneSpace, w->ListBox1, w->EditNumGeophones};
+    const QWidget* order[] = {w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->EditNumGeophones};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -197,15 +198,15 @@ TEST_F(ModelTableTest, AddAndDeleteLayers)
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
     ASSERT_FALSE(w->CalcButton->isEnabled());
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 2);
+    ASSERT_EQ(w->layerTable->rowCount(), 2);
     EXPECT_EQ(w->cellText(0, 0), "1");
     EXPECT_EQ(w->cellText(0, 1), "10");
     EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(4000.0005)));
     EXPECT_EQ(w->cellText(1, 0), "2");
     EXPECT_EQ(w->cellText(1, 1), "infinite");
     EXPECT_EQ(w->cellText(1, 2), qs(Utilities::formattedString(8000)));
-    EXPECT_TRUE(w->ListBox1->item(0, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(w->ListBox1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(w->layerTable->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->layerTable->item(1, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(w->layers[1].thickness, 10);
     EXPECT_EQ(w->layers[1].velocity, 4000.0005);
     EXPECT_EQ(w->layers[2].thickness, halfSpaceThickness);
@@ -215,15 +216,15 @@ TEST_F(ModelTableTest, AddAndDeleteLayers)
 
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 4);
+    ASSERT_EQ(w->layerTable->rowCount(), 4);
     typeIntoCell(1, 1, "20");
     typeIntoCell(2, 1, "30");
     const double v3 = w->layers[3].velocity;
 
     // A middle row: the layers below move up unchanged and are renumbered.
-    w->ListBox1->selectRow(1);
+    w->layerTable->selectRow(1);
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 3);
+    ASSERT_EQ(w->layerTable->rowCount(), 3);
     ASSERT_EQ(w->layers.size(), 4u);
     EXPECT_EQ(w->cellText(1, 0), "2");
     EXPECT_EQ(w->cellText(2, 0), "3");
@@ -232,17 +233,17 @@ TEST_F(ModelTableTest, AddAndDeleteLayers)
 
     // No selection: the bottom row goes; the row above becomes the half-space
     // and keeps its stored thickness.
-    w->ListBox1->clearSelection();
+    w->layerTable->clearSelection();
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 2);
+    ASSERT_EQ(w->layerTable->rowCount(), 2);
     EXPECT_EQ(w->cellText(1, 1), "infinite");
-    EXPECT_FALSE(w->ListBox1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->layerTable->item(1, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(w->layers[2].thickness, 30);
     EXPECT_TRUE(w->DeleteLayerButton->isEnabled());
 
-    w->ListBox1->clearSelection();
+    w->layerTable->clearSelection();
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 1);
+    ASSERT_EQ(w->layerTable->rowCount(), 1);
     EXPECT_FALSE(w->DeleteLayerButton->isEnabled());
     EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
 
@@ -250,7 +251,7 @@ TEST_F(ModelTableTest, AddAndDeleteLayers)
     w->DeleteLayerButton->setEnabled(true);
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    EXPECT_EQ(w->ListBox1->rowCount(), 1);
+    EXPECT_EQ(w->layerTable->rowCount(), 1);
     EXPECT_EQ(w->layers.size(), 2u);
     ASSERT_EQ(scripted().asked.size(), 1);
     EXPECT_TRUE(scripted().asked.front().contains("Cannot delete single layer"));
@@ -260,8 +261,8 @@ TEST_F(ModelTableTest, AddAndDeleteLayers)
 
 TEST_F(ModelTableTest, AddLayerInKilometres)
 {
-    w->changeTokm();
-    w->Changetokps();
+    w->changeToKilometers();
+    w->changeToKps();
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
     EXPECT_EQ(w->layers[1].thickness, 10000);
     EXPECT_EQ(w->cellText(0, 1), "10");
@@ -316,7 +317,7 @@ TEST_F(ModelTableTest, CellEditsAreStoredOrRefused)
     EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
 
     // With km shown a refused thickness comes back in km.
-    w->changeTokm();
+    w->changeToKilometers();
     typeIntoCell(0, 1, "-1");
     EXPECT_EQ(w->cellText(0, 1), qs(Format(0.014, "######.###")));
     EXPECT_EQ(w->layers[1].thickness, 14);
@@ -326,7 +327,7 @@ TEST_F(ModelTableTest, TabWalksTheEditableCells)
 {
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 3);
+    ASSERT_EQ(w->layerTable->rowCount(), 3);
 
     ASSERT_NE(openCell(0, 1), nullptr);
     // The typed value is stored when Tab leaves the cell.
@@ -352,11 +353,11 @@ TEST_F(ModelTableTest, TabWalksTheEditableCells)
     QTest::keyClick(editor(), Qt::Key_Escape);
 
     // With a single row the walk stays in the velocity cell.
-    w->ListBox1->clearSelection();
+    w->layerTable->clearSelection();
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    w->ListBox1->clearSelection();
+    w->layerTable->clearSelection();
     QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1->rowCount(), 1);
+    ASSERT_EQ(w->layerTable->rowCount(), 1);
     ASSERT_NE(openCell(0, 2), nullptr);
     QTest::keyClick(editor(), Qt::Key_Tab);
     EXPECT_EQ(editedCell(), qMakePair(0, 2));
@@ -428,7 +429,7 @@ TEST_F(ModelTableTest, OffsetAndSpacingFields)
     EXPECT_EQ(w->spacing, 2.5);
     EXPECT_DOUBLE_EQ(w->phones[3].x, -5 + 2 * 2.5);
 
-    w->changeTokm();
+    w->changeToKilometers();
     typeIntoField(w->EditGeophoneSpace, "0.5");
     EXPECT_EQ(w->spacing, 500);
     typeIntoField(w->EditShotOffset, "0.02");
@@ -459,7 +460,7 @@ TEST_F(ModelTableTest, SpreadFieldsIgnoreValuesBeyondAnyNumber)
         EXPECT_EQ(w->spacing, 10) << tooLarge;
     }
     // Finite as typed, too large once turned into metres.
-    w->changeTokm();
+    w->changeToKilometers();
     w->EditShotOffset->setText("1e306");
     w->EditGeophoneSpace->setText("1e306");
     EXPECT_EQ(w->shotOffset, 10);
@@ -505,53 +506,53 @@ TEST_F(ModelTableTest, UnitSwitchesRewriteTextsAndKeepValues)
     const EarthModel before = w->model;
 
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
-    EXPECT_TRUE(w->changeTokm());
+    EXPECT_TRUE(w->changeToKilometers());
     EXPECT_EQ(w->distanceUnit, 1000);
-    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
-    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (km)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (km)");
+    EXPECT_EQ(w->shotOffsetLabel->text(), "Shot offset (km)");
+    EXPECT_EQ(w->spacingLabel->text(), "Geophone spacing (km)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(1)->text(), "Thickness (km)");
     EXPECT_EQ(w->EditShotOffset->text(), qs(Str(3.7 / 1000)));
     EXPECT_EQ(w->EditGeophoneSpace->text(), qs(Str(7.3 / 1000)));
     EXPECT_EQ(w->cellText(0, 1), qs(Str(12.34 / 1000)));
     EXPECT_EQ(w->cellText(1, 1), "INF");
     EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
     EXPECT_TRUE(w->CalcButton->isEnabled());
-    EXPECT_TRUE(w->changeTokm());   // already in km: handled, nothing changes
+    EXPECT_TRUE(w->changeToKilometers());   // already in km: handled, nothing changes
     w->show();
     QApplication::processEvents();
     w->grab().save(testOutputPath("modeltable_km.png"));
-    for (QLabel* l : {w->StaticText2, w->StaticText3})
+    for (QLabel* l : {w->shotOffsetLabel, w->spacingLabel})
         EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
 
-    EXPECT_TRUE(w->Changetokps());
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
+    EXPECT_TRUE(w->changeToKps());
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
     EXPECT_EQ(w->cellText(0, 2), qs(Str(1.2345)));
     EXPECT_EQ(w->cellText(1, 2), qs(Str(8)));
-    EXPECT_FALSE(w->Changetokps());   // already in km/s: not handled
+    EXPECT_FALSE(w->changeToKps());   // already in km/s: not handled
 
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
-    EXPECT_TRUE(w->ChangeToSecond());
+    EXPECT_TRUE(w->changeToSeconds());
     EXPECT_EQ(w->timeUnit, 1);
     EXPECT_FALSE(w->CalcButton->isEnabled());   // the model window shows no time
-    EXPECT_TRUE(w->ChangeToMillisecond());
+    EXPECT_TRUE(w->changeToMilliseconds());
     EXPECT_EQ(w->timeUnit, 0.001);
 
     EXPECT_TRUE(w->changeToMeters());
-    EXPECT_TRUE(w->ChangeTomps());
-    EXPECT_EQ(w->StaticText2->text(), "Shot offset (m)");
-    EXPECT_EQ(w->StaticText3->text(), "Geophone spacing (m)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (m)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
+    EXPECT_TRUE(w->changeToMps());
+    EXPECT_EQ(w->shotOffsetLabel->text(), "Shot offset (m)");
+    EXPECT_EQ(w->spacingLabel->text(), "Geophone spacing (m)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(1)->text(), "Thickness (m)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(2)->text(), "Velocity (m/s)");
     EXPECT_EQ(w->EditShotOffset->text(), "3.7");
     EXPECT_EQ(w->cellText(0, 1), "12.34");
     EXPECT_EQ(w->cellText(0, 2), "1234.5");
-    EXPECT_FALSE(w->ChangeTomps());
+    EXPECT_FALSE(w->changeToMps());
 
     for (int i = 0; i < 20; ++i) {
-        w->changeTokm();
-        w->Changetokps();
+        w->changeToKilometers();
+        w->changeToKps();
         w->changeToMeters();
-        w->ChangeTomps();
+        w->changeToMps();
     }
     EXPECT_EQ(w->shotOffset, before.shotOffset);
     EXPECT_EQ(w->spacing, before.spacing);
@@ -561,7 +562,7 @@ TEST_F(ModelTableTest, UnitSwitchesRewriteTextsAndKeepValues)
     EXPECT_EQ(w->phones[10].x, before.phones[10].x);
 
     // Opening a km cell without changing it keeps the stored value.
-    w->changeTokm();
+    w->changeToKilometers();
     w->changed = false;
     QLineEdit* e = openCell(0, 1);
     ASSERT_NE(e, nullptr);
@@ -603,11 +604,7 @@ TEST_F(ModelTableTest, UnitMenuHandlersCallTheSwitches)
     }
     EXPECT_TRUE(menu.choose("Unitskilometers"));
     EXPECT_EQ(w->distanceUnit, 1000);
-    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
-    // With no window in front the application's command reaches the model window.
-    w->hide();
-    EXPECT_TRUE(App::instance().menuAction("Unitsmetersm"));
-    EXPECT_EQ(w->distanceUnit, 1);
+    EXPECT_EQ(w->shotOffsetLabel->text(), "Shot offset (km)");
 }
 
 TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
@@ -637,9 +634,9 @@ TEST_F(ModelTableTest, PreferencesAreReadWhenTheWindowOpens)
     EXPECT_EQ(w->distanceUnit, 1000);
     EXPECT_EQ(w->timeUnit, 1);
     EXPECT_EQ(w->speedUnit, 1000);
-    EXPECT_EQ(w->StaticText2->text(), "Shot offset (km)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(1)->text(), "Thickness (km)");
-    EXPECT_EQ(w->ListBox1->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
+    EXPECT_EQ(w->shotOffsetLabel->text(), "Shot offset (km)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(1)->text(), "Thickness (km)");
+    EXPECT_EQ(w->layerTable->horizontalHeaderItem(2)->text(), "Velocity (km/s)");
     EXPECT_EQ(w->EditShotOffset->text(), qs(Str(0.01)));
     EXPECT_EQ(w->EditGeophoneSpace->text(), qs(Str(0.01)));
     EXPECT_EQ(w->EditNumGeophones->text(), "10");
@@ -671,8 +668,8 @@ TEST_F(ModelTableTest, SavedTimeFactorsSelectSecondsOrMilliseconds)
 
 TEST_F(ModelTableTest, QuitWritesThePreferences)
 {
-    w->changeTokm();
-    w->ChangeToSecond();
+    w->changeToKilometers();
+    w->changeToSeconds();
     w->setClientGeometry(90, 40, 370, 480);
     w->dataWinLimits = {0, 1, 2, 300, 400};
     w->changed = false;
@@ -821,12 +818,11 @@ struct FakeFit : FitWindowLink {
     int fittedLineCount() const override { return lines; }
 };
 
-struct FakeData : QWidget, DataWindowLink {
+struct FakeData : DataWindowStub {
     explicit FakeData(CallLog& l) : log(l) {}
     CallLog& log;
     FakeFit* fit = nullptr;
-    QWidget* window() override { return this; }
-    bool start(ModelTable&) override { log.add("data.start"); return true; }
+    bool start(ModelWindowLink&) override { log.add("data.start"); return true; }
     void updateWavesShown() override { log.add("data.updateWavesShown"); }
     void updateRMS() override { log.add("data.updateRMS"); }
     void distanceUnitChange() override { log.add("data.distanceUnitChange " + log.units()); }
@@ -834,7 +830,6 @@ struct FakeData : QWidget, DataWindowLink {
     {
         log.add(QStringLiteral("data.timeUnitsChange %1 %2 ").arg(o).arg(n) + log.units());
     }
-    void changeErrorsView() override {}
     bool unsaved = false;
     bool changed() const override { return unsaved; }
     FitWindowLink* fitWindow() const override { return fit; }
@@ -851,7 +846,7 @@ struct FakePlot : QWidget, PlotWindowLink {
     explicit FakePlot(CallLog& l) : log(l) {}
     CallLog& log;
     QWidget* window() override { return this; }
-    bool loadModelData(ModelTable&) override { log.add("plot.loadModelData"); return true; }
+    bool loadModelData(ModelWindowLink&) override { log.add("plot.loadModelData"); return true; }
     bool loadObservations(DataWindowLink&) override { log.add("plot.loadObservations"); return true; }
     void resetLines() override { log.add("plot.resetLines"); }
     void closeEvent(QCloseEvent*) override
@@ -864,8 +859,13 @@ struct FakePlot : QWidget, PlotWindowLink {
 struct FakeSection : QWidget, SectionWindowLink {
     explicit FakeSection(CallLog& l) : log(l) {}
     CallLog& log;
+    bool builds = true;
     QWidget* window() override { return this; }
-    bool loadModelData(ModelTable&) override { log.add("section.loadModelData " + log.units()); return true; }
+    bool loadModelData(ModelWindowLink&) override
+    {
+        log.add("section.loadModelData " + log.units());
+        return builds;
+    }
 };
 
 class ModelTableWindowsTest : public ModelTableTest {
@@ -895,30 +895,31 @@ protected:
 
 TEST_F(ModelTableWindowsTest, UpdateTimesHandsTheModelOver)
 {
+    // One pass: each window hears once; the Data window's rebuild reloads the
+    // picks into the Plot and Fit windows itself.
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
-    EXPECT_EQ(log.calls, QStringList({"data.updateWavesShown", "plot.loadModelData", "section.loadModelData 1/0.001/1",
-                                      "plot.resetLines", "data.start", "data.updateRMS"}));
+    EXPECT_EQ(log.calls, QStringList({"plot.loadModelData", "section.loadModelData 1/0.001/1", "data.start",
+                                      "plot.resetLines"}));
     EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
 }
 
 TEST_F(ModelTableWindowsTest, UnitSwitchesTellTheWindows)
 {
-    w->changeTokm();
-    EXPECT_EQ(log.calls, QStringList({"data.distanceUnitChange 1000/0.001/1", "data.updateWavesShown",
-                                      "plot.loadModelData", "section.loadModelData 1000/0.001/1",
-                                      "plot.loadObservations"}));
+    // Each window hears once, in the new units.
+    w->changeToKilometers();
+    EXPECT_EQ(log.calls, QStringList({"plot.loadModelData", "section.loadModelData 1000/0.001/1",
+                                      "data.distanceUnitChange 1000/0.001/1"}));
     log.calls.clear();
-    w->ChangeToSecond();
-    EXPECT_EQ(log.calls, QStringList({"data.timeUnitsChange 0.001 1 1000/0.001/1", "data.updateWavesShown",
-                                      "plot.loadModelData", "section.loadModelData 1000/1/1",
-                                      "plot.loadObservations"}));
+    w->changeToSeconds();
+    EXPECT_EQ(log.calls, QStringList({"plot.loadModelData", "section.loadModelData 1000/1/1",
+                                      "data.timeUnitsChange 0.001 1 1000/1/1"}));
     log.calls.clear();
-    w->Changetokps();
+    w->changeToKps();
     EXPECT_EQ(log.calls, QStringList({"section.loadModelData 1000/1/1000"}));
     log.calls.clear();
-    w->Changetokps();
-    w->changeTokm();
-    w->ChangeToSecond();
+    w->changeToKps();
+    w->changeToKilometers();
+    w->changeToSeconds();
     EXPECT_TRUE(log.calls.isEmpty());   // no switch to the unit in force tells anyone
 }
 
@@ -959,6 +960,47 @@ TEST_F(ModelTableWindowsTest, DontSaveClosesPlotThenDataAndSavesTheirBounds)
     EXPECT_EQ(log.calls, QStringList({"plot.close", "data.close"}));
     EXPECT_EQ(w->myPlotWindow, nullptr);
     EXPECT_EQ(w->myDataWindow, nullptr);
+}
+
+TEST_F(ModelTableTest, PlotAndSectionWindowsComeFromTheirMakers)
+{
+    const WindowMakers saved = windowMakers();
+    CallLog log;
+    log.model = w;
+    QPointer<FakePlot> plot;
+    QPointer<FakeSection> section;
+    windowMakers().plotWindow = [&]() -> PlotWindowLink* { return plot = new FakePlot(log); };
+    windowMakers().sectionWindow = [&]() -> SectionWindowLink* {
+        section = new FakeSection(log);
+        section->builds = !log.calls.contains("section refuses");
+        return section;
+    };
+
+    // A new Plot window takes the model, resets its lines and is kept;
+    // asking again only shows it.
+    PlotWindowLink* opened = w->OpenPlotWindow();
+    EXPECT_EQ(opened, plot.data());
+    EXPECT_EQ(w->myPlotWindow, plot.data());
+    EXPECT_EQ(log.calls, QStringList({"plot.loadModelData", "plot.resetLines"}));
+    log.calls.clear();
+    EXPECT_EQ(w->OpenPlotWindow(), plot.data());
+    EXPECT_TRUE(log.calls.isEmpty());
+
+    // A section that cannot be built is not kept.
+    log.calls = QStringList{"section refuses"};
+    EXPECT_EQ(w->OpenSectionWindow(), nullptr);
+    EXPECT_EQ(w->mySectionWindow, nullptr);
+    delete section.data();
+    log.calls.clear();
+    SectionWindowLink* built = w->OpenSectionWindow();
+    EXPECT_NE(built, nullptr);
+    EXPECT_EQ(w->mySectionWindow, section.data());
+
+    w->myPlotWindow = nullptr;
+    w->mySectionWindow = nullptr;
+    delete plot.data();
+    delete section.data();
+    windowMakers() = saved;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/menu.h"
+
 #include "platform/menuhandlers.h"
 #include "platform/programwindow.h"
 #include "platform/windowregistry.h"

@@ -1,0 +1,215 @@
+#pragma once
+// How the program's windows meet.  Each window family implements the small
+// interface below that the others call, and none includes another family's
+// headers.  The model window owns the model and opens the others; it makes
+// them through windowMakers(), which the application object fills once at
+// start-up.
+
+#include "core/dixlayer.h"
+#include "core/earthmodel.h"
+#include "core/utilities.h"
+#include "platform/windowregistry.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class DataWindowLink;
+class FitWindowLink;
+class PickTable;
+class PlotWindowLink;
+class QString;
+class SectionWindowLink;
+
+// The display units of the model window: metres per shown distance unit,
+// seconds per shown time unit, metres per second per shown speed unit.
+struct DisplayUnits {
+    double distance = 1.0;
+    double time = 0.001;
+    double speed = 1.0;
+};
+
+// The arrival types whose boxes are checked in the model window.
+struct ArrivalsShown {
+    bool airwave = false;
+    bool groundRoll = false;
+    bool direct = false;
+    bool firstRefraction = false;
+    bool reflections = false;
+};
+
+// The windows whose rectangles the model window keeps for their next opening.
+enum class DependentWindow { Data, Plot, Section };
+
+// The spread fields of the model window.
+enum class SpreadField { GeophoneCount, ShotOffset, GeophoneSpacing };
+
+// What the other windows and the dialogs ask of the model window.
+class ModelWindowLink {
+public:
+    virtual ~ModelWindowLink() = default;
+    virtual QWidget* window() = 0;
+
+    // ---- what the other windows read ----
+    // The layers and the geophones with their computed times (m, s, m/s).
+    virtual const EarthModel& earthModel() const = 0;
+    virtual DisplayUnits displayUnits() const = 0;
+    virtual ArrivalsShown arrivalsShown() const = 0;
+    // The model has edits not saved to a model file.
+    virtual bool modelChanged() const = 0;
+
+    // ---- the other windows ----
+    virtual DataWindowLink* dataWindow() const = 0;
+    virtual PlotWindowLink* plotWindow() const = 0;
+    virtual SectionWindowLink* sectionWindow() const = 0;
+    // Open the window, or show the open one; the Plot and cross-section
+    // openers answer the window, or null when there is none.
+    virtual void OpenDataWindow() = 0;
+    virtual PlotWindowLink* OpenPlotWindow() = 0;
+    virtual SectionWindowLink* OpenSectionWindow() = 0;
+    // A Data, Plot or cross-section window goes away: the model window no
+    // longer refers to it.
+    virtual void forgetWindow(QWidget* window) = 0;
+    // Where the next window of this kind opens (top, left, height, width).
+    virtual void keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits) = 0;
+    // A window other than the model window has closed: while the model
+    // window is hidden, the program quits when nothing else is open, and the
+    // model window closes when only a help window is left.
+    virtual void checkClosedWindows() = 0;
+    // Writes the preferences file with the model window's rectangles and
+    // units; true when it was written.
+    virtual bool savePreferences() = 0;
+
+    // ---- commands ----
+    virtual bool changeToSeconds() = 0;
+    virtual bool changeToMilliseconds() = 0;
+    // A data file brings the model into line: a text (in display units) goes
+    // into a spread field as if typed, layers are added, the Reflections box
+    // is checked, and the times are computed again.
+    virtual void setSpreadField(SpreadField field, const QString& text) = 0;
+    virtual bool addLayer() = 0;
+    virtual void showReflections() = 0;
+    // Computes every arrival time and tells every open window, once.
+    virtual void calculateTimes() = 0;
+    // Replaces the model with the one in the file; false when the file was
+    // refused, which leaves the open model as it was.
+    virtual bool OpenModel(const QString& path) = 0;
+};
+
+// What the model window (and a Plot or Fit window) asks of the Data window.
+class DataWindowLink {
+public:
+    virtual ~DataWindowLink() = default;
+    virtual QWidget* window() = 0;
+    // Binds the window to the model window and rebuilds its table once after
+    // a calculation; always true.
+    virtual bool start(ModelWindowLink& model) = 0;
+    // Rebuilds the table from the model, reloads the Plot and Fit windows'
+    // picks and the misfit.
+    virtual void updateWavesShown() = 0;
+    virtual void updateRMS() = 0;
+    // The model window's distanceUnit has its new value: one rebuild.
+    virtual void distanceUnitChange() = 0;
+    // The model window's timeUnit changed from oldUnit to newUnit (it has its
+    // new value): one rebuild.
+    virtual void timeUnitsChange(double oldUnit, double newUnit) = 0;
+    // Shows or hides the uncertainty columns as the preference says.
+    virtual void changeErrorsView() = 0;
+    // The picks have changes not saved to a data file.
+    virtual bool changed() const = 0;
+    // The Fit window opened from this Data window, or null.
+    virtual FitWindowLink* fitWindow() const = 0;
+    // Opens this Data window's Fit window, or shows the open one: true when
+    // one was open already, false when it was just opened or refused.
+    virtual bool openFitWindow() = 0;
+    // Reads a data file into the pick table; reports its own problems.
+    virtual void OpenData(const QString& path) = 0;
+    // ---- for the Plot and Fit windows ----
+    // The picks beside the model's times (core/picktable.h).
+    virtual const PickTable& pickTable() const = 0;
+    // The fit of one pick column (2 + (j - 1) * S for reflector j).
+    virtual dixLayer invertReflection(int column) const = 0;
+    // The model window it belongs to, or null.
+    virtual ModelWindowLink* modelWindow() const = 0;
+};
+
+class FitWindowLink {
+public:
+    virtual ~FitWindowLink() = default;
+    // How many lines the fit canvas holds (its line list's upper bound).
+    virtual int fittedLineCount() const = 0;
+    // The Fit window itself (to show or close it); null until it exists.
+    virtual QWidget* window() { return nullptr; }
+    // Rebuilds the fit points from the Data window's picks; false when not a
+    // single point results (the Fit window has told the user).
+    virtual bool loadObservations(DataWindowLink& data)
+    {
+        (void)data;
+        return false;
+    }
+};
+
+class PlotWindowLink {
+public:
+    virtual ~PlotWindowLink() = default;
+    virtual QWidget* window() = 0;
+    virtual bool loadModelData(ModelWindowLink& model) = 0;
+    virtual bool loadObservations(DataWindowLink& data) = 0;
+    virtual void resetLines() = 0;
+    // The Data window whose picks it shows has closed.
+    virtual void clearDataWindow() {}
+};
+
+class SectionWindowLink {
+public:
+    virtual ~SectionWindowLink() = default;
+    virtual QWidget* window() = 0;
+    virtual bool loadModelData(ModelWindowLink& model) = 0;
+};
+
+// The makers of the windows that one window opens for another, set once by
+// the application object.  Each makes a new window; an unset maker opens
+// nothing.
+struct WindowMakers {
+    std::function<DataWindowLink*()> dataWindow;
+    std::function<PlotWindowLink*()> plotWindow;
+    std::function<SectionWindowLink*()> sectionWindow;
+    std::function<FitWindowLink*()> fitWindow;
+};
+
+inline WindowMakers& windowMakers()
+{
+    static WindowMakers makers;
+    return makers;
+}
+
+// A link to another window that reads as null once that window is gone.
+template <class Link>
+class WindowLink {
+public:
+    WindowLink() = default;
+    WindowLink(Link* link) : mLink(link), mWidget(link ? link->window() : nullptr) {}
+
+    Link* get() const { return mWidget ? mLink : nullptr; }
+    Link* operator->() const { return get(); }
+    Link& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    Link* mLink = nullptr;
+    QPointer<QWidget> mWidget;
+};
+
+namespace Utilities {
+
+// The front-most model window among the program's windows, hidden ones
+// included; nullptr when none is open.
+inline ModelWindowLink* findModelWindow()
+{
+    for (QWidget* w : WindowRegistry::instance().windows())
+        if (auto* model = dynamic_cast<ModelWindowLink*>(w))
+            return model;
+    return nullptr;
+}
+
+} // namespace Utilities

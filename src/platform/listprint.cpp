@@ -1,0 +1,187 @@
+#include "platform/listprint.h"
+
+#include "core/numbers.h"
+#include "core/utilities.h"
+#include "platform/qtext.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+// Room below a wrapped text's first baseline; no printed cell comes near it.
+constexpr int wrapRoom = 1 << 24;
+constexpr int wrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// Text drawn with its first baseline at y, wrapped at width w.
+void drawWrapped(QPainter& g, int x, int y, int w, const QString& text)
+{
+    g.drawText(QRect(x, y - g.fontMetrics().ascent(), w, wrapRoom), wrapFlags, text);
+}
+
+int wrappedHeight(QPainter& g, int w, const QString& text)
+{
+    // An empty cell still takes a line, so that an empty row keeps its room.
+    if (text.isEmpty())
+        return g.fontMetrics().height();
+    return g.boundingRect(QRect(0, 0, w, wrapRoom), wrapFlags, text).height();
+}
+
+QString printedText(const ListCell& cell)
+{
+    if (cell.isCheckBox)
+        return cell.checked ? QStringLiteral("Yes") : QStringLiteral("No");
+    return qs(cell.text);
+}
+
+} // namespace
+
+QFont printFont(double points, int resolution, bool bold)
+{
+    QFont f;
+    if (!Utilities::fontserif.empty())
+        f.setFamily(qs(Utilities::fontserif));
+    f.setStyleHint(QFont::Serif);
+    f.setPixelSize(std::max(1, RoundInt32(points * resolution / 72.0)));
+    f.setBold(bold);
+    return f;
+}
+
+ListContents listContents(const QTableWidget& list)
+{
+    ListContents out;
+    const int columns = list.columnCount();
+    out.hasHeading = !list.horizontalHeader()->isHidden();
+    for (int c = 0; c < columns; ++c)
+        out.headings.push_back(list.model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    for (int r = 0; r < list.rowCount(); ++r) {
+        std::vector<ListCell> row(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (const QTableWidgetItem* it = list.item(r, c)) {
+                ListCell& cell = row[static_cast<std::size_t>(c)];
+                cell.text = it->text().toStdString();
+                cell.isCheckBox = it->flags() & Qt::ItemIsUserCheckable;
+                cell.checked = it->checkState() == Qt::Checked;
+            }
+        }
+        out.rows.push_back(std::move(row));
+    }
+
+    // Each column gets the share of the page that it has of the table.
+    int total = 0;
+    for (int c = 0; c < columns; ++c)
+        if (!list.isColumnHidden(c))
+            total += std::max(0, list.columnWidth(c));
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            out.columnWidths += ",";
+        if (list.isColumnHidden(c))
+            out.columnWidths += "0";
+        else if (total <= 0)
+            out.columnWidths += "1*";
+        else
+            out.columnWidths += Str(100.0 * std::max(0, list.columnWidth(c)) / total) + "%";
+    }
+    return out;
+}
+
+int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages, int y, int resolution)
+{
+    if (!g || !g->isActive() || !g->device())
+        return y;
+    const double s = resolution / 72.0;
+    const int pageW = g->device()->width();
+    const int pageH = g->device()->height();
+    const std::vector<int> widths = printColumnWidths(list.columnWidths, pageW - 10);
+
+    // Only columns wider than 5 pixels are printed; the others take no room.
+    std::vector<int> printed;
+    for (int c = 0; c < list.columnCount() && c < static_cast<int>(widths.size()); ++c)
+        if (widths[static_cast<std::size_t>(c)] > 5)
+            printed.push_back(c);
+    auto width = [&](int c) { return widths[static_cast<std::size_t>(c)]; };
+    auto heading = [&](int c) { return qs(list.headings[static_cast<std::size_t>(c)]); };
+    auto textHeight = [&] { return g->fontMetrics().height(); };
+    auto setFont = [&](bool bold) { g->setFont(printFont(12, resolution, bold)); };
+
+    int ruleY = 0;
+    int rowY = 0;
+    int lastY = 0;
+    if (list.hasHeading) {
+        setFont(true);
+        const int headY = y + textHeight();
+        int x = 5;
+        for (int c : printed) {
+            QString h = heading(c);
+            if (width(c) < 40)
+                h = h.left(12);
+            drawWrapped(*g, x, headY, width(c), h);
+            x += width(c);
+        }
+        g->setPen(Qt::black);
+        ruleY = Int32(headY + 6 * s);
+        g->drawLine(0, ruleY, pageW, ruleY);
+        setFont(false);
+        rowY = ruleY + textHeight();
+        lastY = headY;
+    } else {
+        ruleY = rowY = y;
+        lastY = 0;
+    }
+
+    for (const std::vector<ListCell>& row : list.rows) {
+        auto cellText = [&](int c) {
+            return c < static_cast<int>(row.size()) ? printedText(row[static_cast<std::size_t>(c)]) : QString();
+        };
+        int rowH = 0;
+        for (int c : printed)
+            rowH = std::max(rowH, wrappedHeight(*g, width(c), cellText(c)));
+
+        if (rowY + rowH > pageH && pages) {
+            // Finish this page with its column rules and frame, then repeat
+            // the headings at the top of the next.
+            int x = 3;
+            for (int c : printed) {
+                x += width(c);
+                if (pageW - x > 10)
+                    g->drawLine(x, ruleY - 7, x, pageH);
+            }
+            g->drawRect(0, 0, pageW - 1, pageH - 1);
+            pages->newPage();
+            setFont(true);
+            x = 5;
+            for (int c : printed) {
+                drawWrapped(*g, x, textHeight(), width(c), heading(c));
+                x += width(c);
+            }
+            g->setPen(Qt::black);
+            ruleY = Int32(textHeight() + 6 * s);
+            g->drawLine(0, ruleY, pageW, ruleY);
+            setFont(false);
+            rowY = ruleY + textHeight();
+        }
+
+        int x = Int32(5 * s);
+        for (int c : printed) {
+            drawWrapped(*g, x, rowY, width(c), cellText(c));
+            x += width(c);
+        }
+        lastY = rowY;
+        rowY = rowY + rowH + 4;
+    }
+
+    const int bottom = Int32(lastY + 4 * s);
+    int x = Int32(3 * s);
+    for (int c : printed) {
+        x += width(c);
+        if (pageW - x > 14)
+            g->drawLine(x, ruleY, x, bottom);
+    }
+    g->drawRect(0, ruleY, pageW - 1, Int32(lastY + 4 * s - ruleY));
+    return rowY;
+}

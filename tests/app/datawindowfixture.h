@@ -1,0 +1,140 @@
+#pragma once
+// A model window with its Data window, driven as the user drives them.
+
+#include "core/numbers.h"
+#include "core/utilities.h"
+#include "data/datawindow.h"
+#include "data/picktablemodel.h"
+#include "model/modeltable.h"
+#include "platform/menu.h"
+#include "platform/windowregistry.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+inline QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+class DataWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scripted().clear();
+        WindowRegistry::instance().clearExitRequest();
+        Utilities::useErrorBars = false;
+        Utilities::significantDigits = 3;
+        m = ModelTable::instance();
+        ASSERT_NE(m, nullptr);
+        m->show();
+        m->activateWindow();
+        QApplication::setActiveWindow(m);
+    }
+    void TearDown() override
+    {
+        if (data())
+            delete data();
+        delete m.data();
+        Utilities::useErrorBars = false;
+        WindowRegistry::instance().clearExitRequest();
+        scripted().clear();
+    }
+
+    // A menu item chosen as the user does: the menus are enabled for the
+    // front window first, then the item's action is triggered.
+    static void choose(const char* name)
+    {
+        Menu::instance().enableMenuItems();
+        QAction* item = Menu::instance().item(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+    }
+
+    DataWindow* data() const { return m ? dynamic_cast<DataWindow*>(m->myDataWindow) : nullptr; }
+
+    // Window > Data, as the user chooses it with the model window in front.
+    DataWindow* openFromMenu()
+    {
+        QApplication::setActiveWindow(m);
+        choose("WindowData");
+        QApplication::processEvents();
+        return data();
+    }
+
+    // A model with three reflectors shown, its times calculated.
+    void threeReflectors()
+    {
+        m->addLayer();
+        m->addLayer();
+        m->addLayer();
+        m->ReflectionCB->setChecked(true);
+        m->calculateTimes();
+    }
+
+    QString cell(int row, int column) const { return qs(data()->table().cell(row, column)); }
+    QString heading(int column) const { return qs(data()->table().heading(column)); }
+    QStringList headings() const
+    {
+        QStringList h;
+        for (int c = 0; c < data()->table().columnCount(); ++c)
+            h << heading(c);
+        return h;
+    }
+    // What the view shows in a cell.
+    QString shown(int row, int column) const
+    {
+        QAbstractItemModel* model = data()->TimesListBox->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    QLineEdit* editor() const
+    {
+        for (QLineEdit* e : data()->TimesListBox->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // Return ends the edit (the view stores the text once events run).
+    void pressReturn()
+    {
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QPair<int, int> current() const
+    {
+        const QModelIndex i = data()->TimesListBox->currentIndex();
+        return {i.row(), i.column()};
+    }
+    // Opens a cell as a double click would and types into it; Return ends it.
+    void typeInto(int row, int column, const QString& text, bool finish = true)
+    {
+        data()->editCell(row, column);
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr) << row << "," << column;
+        QTest::keyClicks(e, text);
+        if (finish)
+            QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    QPointer<ModelTable> m;
+};
+

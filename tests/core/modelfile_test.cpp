@@ -1,0 +1,147 @@
+#include "core/modelfile.h"
+
+#include "modelsamples.h"
+#include "tempfolder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string spread = "NumberGeophones,11\nShotOffset,10\nGeophoneSpacing,10\n";
+
+} // namespace
+
+TEST(ModelText, WritesTheRecordsAndRoundTrips)
+{
+    EarthModel m = threeLayers();
+    m.layers[1].dip = 4;   // saved flat whatever the memory holds
+    EXPECT_EQ(modelText(m), "NumberGeophones,24\nShotOffset,-7.25\nGeophoneSpacing,2.5\n"
+                            "Layer,1,12.5,4000.0005, 0.\nLayer,2,0.0452,1500, 0.\nLayer,3,90000000000,8000, 0.\n");
+
+    ModelFileResult r = readModelText(modelText(m), 99);
+    ASSERT_TRUE(r.accepted);
+    EXPECT_TRUE(r.messages.empty());
+    m.layers[1].dip = 0;
+    expectSameModel(r.model, m);
+    EXPECT_EQ(r.model.layers[0].velocity, 0.001);
+    EXPECT_EQ(r.model.halfSpace(), 3);
+}
+
+TEST(ModelText, ReadsRecordsLikeTheFormatSays)
+{
+    ModelFileResult r = readModelText("numbergeophones,5\r\nSHOTOFFSET,-5\r\ngeophonespacing,-5\r\n"
+                                      "layer,2,30,600,0\r\nLayer,1,-10,-500,-5,extra,fields\r\n"
+                                      " Layer,3,1,1,1\r\nLayer,2,40,700,\r\nLayer,0,1,1,1\r\nLayer,3,9e10,800,2\r\n",
+                                      99);
+    ASSERT_TRUE(r.accepted);
+    EXPECT_TRUE(r.messages.empty());
+    const EarthModel& m = r.model;
+    EXPECT_EQ(m.numGeophone, 5);
+    EXPECT_EQ(m.phones.size(), 6u);
+    EXPECT_EQ(m.shotOffset, -5);          // sign kept
+    EXPECT_EQ(m.spacing, 5);              // absolute value
+    ASSERT_EQ(m.halfSpace(), 3);
+    EXPECT_EQ(m.layers[1].thickness, 10);
+    EXPECT_EQ(m.layers[1].velocity, 500);
+    EXPECT_EQ(m.layers[1].dip, -5);
+    EXPECT_EQ(m.layers[2].thickness, 40);   // the later record with index 2
+    EXPECT_EQ(m.layers[2].dip, 0);          // empty fifth field
+    EXPECT_EQ(m.layers[3].dip, 2);          // the leading-blank line was ignored
+
+    // Without a spacing record the model window's spacing stands.
+    EXPECT_EQ(readModelText("NumberGeophones,3\nLayer,1,1,1,0\n", 7.5).model.spacing, 7.5);
+}
+
+TEST(ModelText, RefusedFilesSayWhy)
+{
+    struct Case { std::string text; bool accepted; std::vector<std::string> messages; } cases[] = {
+        {"NumberGeophones,12\nNumberGeophones,0\nLayer,1,1,1,0\n", false, {illegalGeophonesMessage}},
+        {"NumberGeophones,0\nNumberGeophones,12\nLayer,1,1,1,0\n", true, {illegalGeophonesMessage}},
+        {"NumberGeophones,100001\nLayer,1,1,1,0\n", false, {illegalGeophonesMessage}},
+        {"NumberGeophones,100000\nLayer,1,1,1,0\n", true, {}},
+        {"NumberGeophones,1e12\nLayer,1,1,1,0\n", false, {illegalGeophonesMessage}},
+        {spread + "Layer,1,10,500\nLayer,1,10,500,0\n", true, {shortLayerMessage}},
+        {spread + "Layer,1,10,500\n", false, {shortLayerMessage, missingPartsMessage}},
+        {spread + "Layer,2,10,500,0\n", false, {missingPartsMessage}},                   // no layer 1
+        {spread + "Layer,1,10,500,0\nLayer,3,10,500,0\n", false, {missingPartsMessage}}, // gap at 2
+        {spread, false, {missingPartsMessage}},
+        {spread + "Layer,1,10,500,0\nLayer,1001,10,500,0\n", false, {tooManyLayersMessage}},
+        {spread + "Layer,1,10,500,0\nLayer,2147483647,10,500,0\n", false, {tooManyLayersMessage}},
+        {spread + "Layer,1,1e999,500,0\nLayer,2,1,1,0\n", false, {unreadableFileMessage}},
+        {"NumberGeophones,0\n" + spread + "Layer,1,10,500\n" + "NumberGeophones,0\n", false,
+         {illegalGeophonesMessage, shortLayerMessage, illegalGeophonesMessage}},
+    };
+    for (const auto& c : cases) {
+        ModelFileResult r = readModelText(c.text, 10);
+        EXPECT_EQ(r.accepted, c.accepted) << c.text;
+        EXPECT_EQ(r.messages, c.messages) << c.text;
+    }
+
+    // A thousand layers are fine.
+    std::string many = spread;
+    for (int i = 1; i <= maxLayers; ++i)
+        many += "Layer," + std::to_string(i) + ",1,100,0\n";
+    EXPECT_TRUE(readModelText(many, 10).accepted);
+
+    // A flood of faulty lines yields a bounded number of messages.
+    std::string faulty = spread + "Layer,1,1,1,0\n";
+    for (int i = 0; i < 5000; ++i)
+        faulty += "Layer,1,1\n";
+    ModelFileResult r = readModelText(faulty, 10);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.messages.size(), 10u);
+}
+
+TEST(DippingModel, ReducesAtTheForwardOrReversedShot)
+{
+    const std::string text = spread + "Layer,1,20,500,5\nLayer,2,30,1500,-3\nLayer,3,9e10,3000,7\n";
+    ModelFileResult r = readModelText(text, 10);
+    ASSERT_TRUE(r.accepted);
+    ASSERT_TRUE(hasDippingLayer(r.model));
+
+    EarthModel reversed = r.model;
+    reduceDippingModel(reversed, false);   // L = 10 x 10 + 2 x 10 = 120 m
+    EXPECT_NEAR(reversed.layers[1].thickness, 9.5014, 1e-4);
+    EXPECT_NEAR(reversed.layers[2].thickness, 46.7876, 1e-4);
+    EXPECT_EQ(reversed.layers[3].thickness, 9e10);
+
+    EarthModel forward = r.model;
+    reduceDippingModel(forward, true);
+    EXPECT_EQ(forward.layers[1].thickness, 20);
+    EXPECT_EQ(forward.layers[2].thickness, 30);
+
+    for (const EarthModel* m : {&reversed, &forward}) {
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(m->layers[i].dip, 0) << i;
+        EXPECT_FALSE(hasDippingLayer(*m));
+    }
+}
+
+TEST(DippingModel, LeavesFlatModelsAndPinchedLayersSound)
+{
+    // Only the half-space dips: no reduction, its dip stays.
+    ModelFileResult flat = readModelText(spread + "Layer,1,20,500,0\nLayer,2,9e10,3000,7\n", 10);
+    ASSERT_TRUE(flat.accepted);
+    EXPECT_FALSE(hasDippingLayer(flat.model));
+    reduceDippingModel(flat.model, false);
+    EXPECT_EQ(flat.model.layers[1].thickness, 20);
+    EXPECT_EQ(flat.model.layers[2].dip, 7);
+
+    // A layer that thins out before the reverse shot is absent there.
+    ModelFileResult pinched = readModelText(spread + "Layer,1,5,500,10\nLayer,2,9e10,3000,0\n", 10);
+    ASSERT_TRUE(pinched.accepted);
+    reduceDippingModel(pinched.model, false);
+    EXPECT_EQ(pinched.model.layers[1].thickness, 0);
+}
+
+TEST(ModelFile, ReadsOldMacLineEnds)
+{
+    TempFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(dir.write("old", "NumberGeophones,4\rShotOffset,1\rGeophoneSpacing,2\rLayer,1,5,500, 0.\rLayer,2,90000000000,900, 0."));
+    ModelFileResult r = readModelFile(dir.filePath("old"), 1);
+    ASSERT_TRUE(r.accepted);
+    EXPECT_EQ(r.model.halfSpace(), 2);
+    EXPECT_EQ(r.model.layers[2].velocity, 900);
+}
