@@ -55,10 +55,24 @@ std::vector<Corner> cutToRange(std::vector<Corner> corners, double lo, double hi
         return corners;
     corners = keepSide(corners, lo, [](double y, double edge) { return y >= edge; });
     corners = keepSide(corners, hi, [](double y, double edge) { return y <= edge; });
-    // Cuts along the edge leave repeated corners.
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
     while (corners.size() > 1 && corners.front() == corners.back())
         corners.pop_back();
+    // A cut runs along the edge and may double back on itself there: a
+    // corner on one level with both its neighbours adds no area, only a
+    // spike that would draw the label spot out of the layer.
+    for (std::size_t i = 0; corners.size() >= 3 && i < corners.size();) {
+        const std::size_t n = corners.size();
+        const double before = corners[(i + n - 1) % n].second, after = corners[(i + 1) % n].second;
+        if (before == corners[i].second && after == corners[i].second) {
+            corners.erase(corners.begin() + std::ptrdiff_t(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (corners.size() < 3)
+        corners.clear();
     return corners;
 }
 

@@ -94,6 +94,14 @@ public:
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
+
+    // ---- the unit commands of the other windows (stand-ins may leave
+    //      them out): the distance switches always answer true, the speed
+    //      switches false when that unit was in force already ----
+    virtual bool changeToKilometers() { return false; }
+    virtual bool changeToMeters() { return false; }
+    virtual bool changeToKps() { return false; }
+    virtual bool changeToMps() { return false; }
 };
 
 // What the model window (and a Plot or Fit window) asks of the Data window.

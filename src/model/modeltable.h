@@ -109,10 +109,10 @@ public:
     void updatePhones();
 
     // ---- display units ----
-    bool changeToKilometers();
-    bool changeToMeters();
-    bool changeToKps();
-    bool changeToMps();
+    bool changeToKilometers() override;
+    bool changeToMeters() override;
+    bool changeToKps() override;
+    bool changeToMps() override;
     bool changeToMilliseconds() override;
     bool changeToSeconds() override;
 

@@ -183,7 +183,7 @@ TEST_F(CrossSectionTest, SteepDipsAreCutToTheSection)
     const CrossSection s = buildCrossSection(model({{10, 500, 30}, {0, 3000, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(s.y_Min, -11);
     ASSERT_EQ(s.layers.size(), 2u);
-    expectCorners(s.layers[0].corners, {{0, 0}, {110, 0}, {rise, 0}, {0, -10}});
+    expectCorners(s.layers[0].corners, {{0, 0}, {rise, 0}, {0, -10}});
     expectCorners(s.layers[1].corners, {{0, -10}, {rise, 0}, {110, 0}, {110, -11}, {0, -11}});
 
     // Bases far beyond both edges of the depth range, and a vertical dip.
