@@ -63,7 +63,9 @@ bool savePlotPicture(SectionCanvas& canvas, const QString& suggestedName)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatFor(path));
-    if (!writer.write(picture) || !writeWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+    const bool written =
+        writer.write(picture) && writeWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!written) {
         prompts().message(QStringLiteral("The picture could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
         return false;
     }

@@ -8,7 +8,8 @@
 class SectionCanvas;
 
 // The message of both commands when no picture of the plot can be made.
-inline const QString noPictureMessage = QStringLiteral("Problem making a picture of the plot.  Please report this error");
+inline const QString noPictureMessage =
+    QStringLiteral("Problem making a picture of the plot.  Please report this error");
 
 // Puts the plot's picture on the clipboard.  Without a picture the user is
 // told and the clipboard keeps what it held.  Always true (handled).

@@ -71,9 +71,13 @@ std::shared_ptr<PolygonThing1> SectionWindow::newLayerPolygon()
     // its window converts to 0.
     const QPointer<SectionWindow> owner(this);
     shape->ys = [owner](PolygonThing& s, double y) { return owner ? owner->PolygonThing1_ys(s, y) : 0; };
-    shape->ydata = [owner](PolygonThing& s, std::int32_t py) { return owner ? owner->PolygonThing1_ydata(s, py) : 0.0; };
+    shape->ydata = [owner](PolygonThing& s, std::int32_t py) {
+        return owner ? owner->PolygonThing1_ydata(s, py) : 0.0;
+    };
     shape->xs = [owner](PolygonThing& s, double x) { return owner ? owner->PolygonThing1_xs(s, x) : 0; };
-    shape->xdata = [owner](PolygonThing& s, std::int32_t px) { return owner ? owner->PolygonThing1_xdata(s, px) : 0.0; };
+    shape->xdata = [owner](PolygonThing& s, std::int32_t px) {
+        return owner ? owner->PolygonThing1_xdata(s, px) : 0.0;
+    };
     return shape;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/crosssection.h"
 #include "core/utilities.h"
+#include "modelsamples.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +18,6 @@
 namespace {
 
 using Corners = std::vector<std::pair<double, double>>;
-
-// Layers given as (thickness, velocity, dip) from the top, the last one the
-// half-space; geophones placed as the model window places them.
-EarthModel model(const std::vector<std::tuple<double, double, double>>& layers, int geophones = 10,
-                 double offset = 10, double spacing = 10)
-{
-    EarthModel m;
-    layer pseudo;
-    pseudo.velocity = 0.001;
-    m.layers = {pseudo};
-    for (const auto& [h, v, dip] : layers) {
-        layer l;
-        l.thickness = h;
-        l.velocity = v;
-        l.dip = dip;
-        m.layers.push_back(l);
-    }
-    m.layers.back().thickness = halfSpaceThickness;
-    m.numGeophone = geophones;
-    m.shotOffset = offset;
-    m.spacing = spacing;
-    m.phones.assign(std::size_t(geophones) + 1, geophone{});
-    updatePhones(m);
-    return m;
-}
 
 void expectCorners(const Corners& actual, const Corners& expected)
 {
@@ -62,7 +38,7 @@ protected:
 
 TEST_F(CrossSectionTest, HalfSpaceAloneIsTenUnitsDeep)
 {
-    const CrossSection s = buildCrossSection(model({{0, 8000, 0}}), 1, 1);
+    const CrossSection s = buildCrossSection(layeredModel({{0, 8000, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(s.x_Min, 0);
     EXPECT_DOUBLE_EQ(s.x_Max, 110);
     EXPECT_DOUBLE_EQ(s.y_Min, -11);
@@ -74,7 +50,7 @@ TEST_F(CrossSectionTest, HalfSpaceAloneIsTenUnitsDeep)
 
 TEST_F(CrossSectionTest, LevelLayersInMetresAndKilometres)
 {
-    const EarthModel m = model({{10, 500, 0}, {20, 1500, 0}, {0, 3000, 0}});
+    const EarthModel m = layeredModel({{10, 500, 0}, {20, 1500, 0}, {0, 3000, 0}});
     const CrossSection s = buildCrossSection(m, 1, 1);
     EXPECT_EQ(s.X_Label, "Distance (m)");
     EXPECT_EQ(s.Y_Label, "Depth (m)");
@@ -98,7 +74,7 @@ TEST_F(CrossSectionTest, LevelLayersInMetresAndKilometres)
 TEST_F(CrossSectionTest, DippingLayersRunFromTheirBaseAtTheShotToTheirBaseAtTheFarEnd)
 {
     // 10 m at 500 m/s dipping 2 degrees, 20 m at 1500 m/s dipping -3 degrees.
-    const CrossSection s = buildCrossSection(model({{10, 500, 2}, {20, 1500, -3}, {0, 3000, 0}}), 1, 1);
+    const CrossSection s = buildCrossSection(layeredModel({{10, 500, 2}, {20, 1500, -3}, {0, 3000, 0}}), 1, 1);
     const double g1 = 10 - 110 * std::tan(2 * std::numbers::pi / 180);
     const double g2 = 10 + 20 + 110 * std::tan(3 * std::numbers::pi / 180);
     EXPECT_NEAR(s.y_Min, -1.1 * g2, 1e-12);
@@ -111,7 +87,7 @@ TEST_F(CrossSectionTest, DippingLayersRunFromTheirBaseAtTheShotToTheirBaseAtTheF
 
 TEST_F(CrossSectionTest, GeophonesAndShotsAreMarkedOnTheSurface)
 {
-    const CrossSection s = buildCrossSection(model({{0, 8000, 0}}), 1, 1);
+    const CrossSection s = buildCrossSection(layeredModel({{0, 8000, 0}}), 1, 1);
     ASSERT_EQ(s.xd_Data.size(), 13u);  // 12 marks from index 1
     for (int g = 1; g <= 10; ++g) {
         EXPECT_DOUBLE_EQ(s.xd_Data[g], 10.0 * g);
@@ -130,7 +106,7 @@ TEST_F(CrossSectionTest, GeophonesAndShotsAreMarkedOnTheSurface)
     EXPECT_EQ(s.pt_vis[0], 0);
 
     // In kilometres the marks shrink with the distances.
-    const CrossSection km = buildCrossSection(model({{0, 8000, 0}}), 1000, 1);
+    const CrossSection km = buildCrossSection(layeredModel({{0, 8000, 0}}), 1000, 1);
     EXPECT_DOUBLE_EQ(km.xd_Data[3], 0.03);
     EXPECT_DOUBLE_EQ(km.xd_Data[12], 0.11);
 }
@@ -148,7 +124,8 @@ TEST_F(CrossSectionTest, SpreadLength)
                           Case{10, -5, 10, 90, 90},
                           // one geophone at the shot: the section keeps a width
                           Case{1, 0, 10, 10, 0}, Case{1, -3, 10, 10, 0}}) {
-        const CrossSection s = buildCrossSection(model({{5, 500, 0}, {0, 2000, 0}}, c.geophones, c.offset, c.spacing), 1, 1);
+        const EarthModel m = layeredModel({{5, 500, 0}, {0, 2000, 0}}, c.geophones, c.offset, c.spacing);
+        const CrossSection s = buildCrossSection(m, 1, 1);
         EXPECT_DOUBLE_EQ(s.x_Max, c.length) << c.geophones << " " << c.offset;
         EXPECT_DOUBLE_EQ(s.xd_Data[std::size_t(c.geophones) + 2], c.reverseShot);
         EXPECT_GT(s.x_Max, s.x_Min);
@@ -158,7 +135,7 @@ TEST_F(CrossSectionTest, SpreadLength)
 
 TEST_F(CrossSectionTest, LabelsFollowTheSpeedUnitAndSignificantDigits)
 {
-    const EarthModel m = model({{10, 1234.5, 0}, {0, 8000, 0}});
+    const EarthModel m = layeredModel({{10, 1234.5, 0}, {0, 8000, 0}});
     EXPECT_EQ(buildCrossSection(m, 1, 1).layers[0].label, "1230 m/s");
     EXPECT_EQ(buildCrossSection(m, 1, 1000).layers[0].label, "1.23 km/s");
     Utilities::significantDigits = 4;
@@ -171,7 +148,7 @@ TEST(LayerHue, TenthsThatNeighboursDoNotShare)
                                0.5, 0.7, 0.0, 0.2, 0.4, 0.6, 0.9, 0.1, 0.3, 0.6};
     for (int i = 1; i <= 20; ++i)
         EXPECT_DOUBLE_EQ(layerHue(i), expected[i - 1]) << "layer " << i;
-    const CrossSection s = buildCrossSection(model({{1, 1, 0}, {1, 1, 0}, {0, 1, 0}}), 1, 1);
+    const CrossSection s = buildCrossSection(layeredModel({{1, 1, 0}, {1, 1, 0}, {0, 1, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(s.layers[2].hue, 0.6);
 }
 
@@ -180,7 +157,7 @@ TEST_F(CrossSectionTest, SteepDipsAreCutToTheSection)
     // The first base rises through the surface at 10 / tan(30) = 17.32 m:
     // beyond it the layer is gone and the half-space reaches the surface.
     const double rise = 10 / std::tan(30 * std::numbers::pi / 180);
-    const CrossSection s = buildCrossSection(model({{10, 500, 30}, {0, 3000, 0}}), 1, 1);
+    const CrossSection s = buildCrossSection(layeredModel({{10, 500, 30}, {0, 3000, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(s.y_Min, -11);
     ASSERT_EQ(s.layers.size(), 2u);
     expectCorners(s.layers[0].corners, {{0, 0}, {rise, 0}, {0, -10}});
@@ -188,7 +165,7 @@ TEST_F(CrossSectionTest, SteepDipsAreCutToTheSection)
 
     // Bases far beyond both edges of the depth range, and a vertical dip.
     for (const double dip : {-80.0, 60.0, 89.999, 90.0, -90.0}) {
-        const CrossSection v = buildCrossSection(model({{10, 500, dip}, {20, 1500, -dip}, {0, 3000, 0}}), 1, 1);
+        const CrossSection v = buildCrossSection(layeredModel({{10, 500, dip}, {20, 1500, -dip}, {0, 3000, 0}}), 1, 1);
         for (const SectionLayer& l : v.layers)
             for (const auto& [x, y] : l.corners) {
                 EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << dip;
@@ -204,11 +181,12 @@ TEST_F(CrossSectionTest, ZeroThicknessLayersStayFiniteAndInOrder)
 {
     // A layer of no thickness is a line; all layers of no thickness leave
     // the default depth.
-    const CrossSection s = buildCrossSection(model({{10, 500, 0}, {0, 700, 0}, {20, 1500, 0}, {0, 3000, 0}}), 1, 1);
+    const EarthModel m = layeredModel({{10, 500, 0}, {0, 700, 0}, {20, 1500, 0}, {0, 3000, 0}});
+    const CrossSection s = buildCrossSection(m, 1, 1);
     expectCorners(s.layers[1].corners, {{0, -10}, {110, -10}, {110, -10}, {0, -10}});
     expectCorners(s.layers[2].corners, {{0, -10}, {110, -10}, {110, -30}, {0, -30}});
 
-    const CrossSection none = buildCrossSection(model({{0, 500, 0}, {0, 3000, 0}}), 1, 1);
+    const CrossSection none = buildCrossSection(layeredModel({{0, 500, 0}, {0, 3000, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(none.y_Min, -11);
     for (const SectionLayer& l : none.layers)
         for (const auto& [x, y] : l.corners)
@@ -217,16 +195,16 @@ TEST_F(CrossSectionTest, ZeroThicknessLayersStayFiniteAndInOrder)
 
 TEST_F(CrossSectionTest, ModelsThatCannotBeDrawnThrow)
 {
-    EarthModel missingPhones = model({{0, 8000, 0}});
+    EarthModel missingPhones = layeredModel({{0, 8000, 0}});
     missingPhones.numGeophone = 12;  // two more than there are records
     EXPECT_THROW(buildCrossSection(missingPhones, 1, 1), std::out_of_range);
 
-    EarthModel noLayers = model({{0, 8000, 0}});
+    EarthModel noLayers = layeredModel({{0, 8000, 0}});
     noLayers.layers.clear();
     EXPECT_THROW(buildCrossSection(noLayers, 1, 1), std::out_of_range);
 
-    EXPECT_THROW(buildCrossSection(model({{INFINITY, 500, 0}, {0, 3000, 0}}), 1, 1), std::domain_error);
-    EXPECT_THROW(buildCrossSection(model({{1e308, 500, 0}, {1e308, 900, 0}, {0, 3000, 0}}), 1, 1),
+    EXPECT_THROW(buildCrossSection(layeredModel({{INFINITY, 500, 0}, {0, 3000, 0}}), 1, 1), std::domain_error);
+    EXPECT_THROW(buildCrossSection(layeredModel({{1e308, 500, 0}, {1e308, 900, 0}, {0, 3000, 0}}), 1, 1),
                  std::domain_error);
-    EXPECT_THROW(buildCrossSection(model({{0, 8000, 0}}, 10, 10, INFINITY), 1, 1), std::domain_error);
+    EXPECT_THROW(buildCrossSection(layeredModel({{0, 8000, 0}}, 10, 10, INFINITY), 1, 1), std::domain_error);
 }

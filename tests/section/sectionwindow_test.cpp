@@ -3,6 +3,7 @@
 
 #include "canvas/plotpicture.h"
 #include "canvas/sectioncanvas.h"
+#include "core/modelsamples.h"
 #include "core/crosssection.h"
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
@@ -39,26 +40,7 @@ public:
 
     // Layers as (thickness, velocity, dip) from the top, the last one the
     // half-space; ten geophones 10 m apart, 10 m from each shot.
-    void setModel(const std::vector<std::tuple<double, double, double>>& layers)
-    {
-        model = EarthModel{};
-        layer pseudo;
-        pseudo.velocity = 0.001;
-        model.layers = {pseudo};
-        for (const auto& [h, v, dip] : layers) {
-            layer l;
-            l.thickness = h;
-            l.velocity = v;
-            l.dip = dip;
-            model.layers.push_back(l);
-        }
-        model.layers.back().thickness = halfSpaceThickness;
-        model.numGeophone = 10;
-        model.shotOffset = 10;
-        model.spacing = 10;
-        model.phones.assign(11, geophone{});
-        updatePhones(model);
-    }
+    void setModel(const std::vector<std::tuple<double, double, double>>& layers) { model = layeredModel(layers); }
 
     QWidget* window() override { return this; }
     const EarthModel& earthModel() const override { return model; }
