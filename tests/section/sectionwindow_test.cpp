@@ -191,10 +191,13 @@ TEST_F(SectionWindowTest, DrawsThreeDippingLayers)
 {
     model->setModel({{10, 500, 2}, {20, 1500, -3}, {0, 3000, 0}});
     open();
-    // A larger window, as a user would look at it.
+    // A larger window, as a user would look at it: the canvas grows by as
+    // much as the window.
+    EXPECT_EQ(canvas().size(), QSize(281, 280));
     window->setClientGeometry(100, 100, 420, 560);
     QApplication::processEvents();
     const SectionCanvas& c = canvas();
+    EXPECT_EQ(c.size(), QSize(281 + 260, 280 + 120));
     ASSERT_EQ(c.myPolygons.size(), 4u);
     const QStringList labels = {"500 m/s", "1500 m/s", "3000 m/s"};
     for (int i = 1; i <= 3; ++i) {
