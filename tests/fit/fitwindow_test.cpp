@@ -125,6 +125,30 @@ TEST_F(FitWindowTest, ARunStopsAtAReflectorWithTooFewPicks)
     EXPECT_EQ(statistics(), "Best fit results:\nReflector 1Insufficient data points to fit \nCURRENT LINES:\n");
 }
 
+TEST_F(FitWindowTest, AFitWithoutANumberDrawsNoLine)
+{
+    // Geophones at -10 and 10 m share their squared distance: a fit of their
+    // picks alone has no slope.  Its block is written, no line is drawn, and
+    // reflector 2 is not tried, so that no line takes another's number.
+    model.model.shotOffset = -10;
+    model.model.spacing = 20;
+    updatePhones(model.model);
+    ::calculateTimes(model.model);
+    data.rebuild();
+    data.pick(1, 1, "100");
+    data.pick(2, 1, "101");
+    for (int g = 1; g <= 3; ++g)
+        data.pick(g, 2, QString::number(200 + g));
+    ASSERT_TRUE(open());
+    invert();
+    EXPECT_EQ(fit->fittedLineCount(), 0);
+    const QString text = statistics();
+    EXPECT_TRUE(text.startsWith("Best fit results:\nLayer 1\n   *** Error***\n   Imaginary RMS velocity \n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Layer 2"));
+    EXPECT_TRUE(text.endsWith("\nCURRENT LINES:\n"));
+}
+
 TEST_F(FitWindowTest, DraggingALineReadsItOutAndEnablesTheCommands)
 {
     fivePicks();
@@ -180,12 +204,36 @@ TEST_F(FitWindowTest, DraggingALineReadsItOutAndEnablesTheCommands)
     ASSERT_LT(first->trueSlope(), 0);
     EXPECT_TRUE(statistics().contains("Line 1\n   *** is aphysical; slope or intercept negative\n"));
 
-    // Invert Picks again replaces the dragged line and forgets the selection.
+    // Invert Picks again replaces the dragged line and forgets the selection
+    // and the readout of the line under the pointer.
+    hover(centre(*first));
+    ASSERT_TRUE(fit->InfoText->text().startsWith("RMS Vel.="));
     invert();
+    EXPECT_EQ(fit->InfoText->text(), "");
     EXPECT_EQ(canvas()->LineEditing, nullptr);
     EXPECT_EQ(canvas()->EditHandles[1], nullptr);
     EXPECT_NE(line(1), first);
     EXPECT_NEAR(line(1)->trueSlope(), d.slope * 1e6, 1e-12);
+}
+
+TEST_F(FitWindowTest, TheReadoutTakesOnlyItsTwoForms)
+{
+    fivePicks();
+    ASSERT_TRUE(open());
+    const auto send = [this](const LineReadout& msg) { canvas()->MyMessage(msg); };
+    send({{"text", "shown as it is"}});
+    EXPECT_EQ(fit->InfoText->text(), "shown as it is");
+    send({{"other", 1.0}});
+    send({{"App Vel", 1.5}, {"Intercept", 120.0}, {"other", 1.0}});
+    EXPECT_EQ(fit->InfoText->text(), "shown as it is");
+    send({{"App Vel", 1.5}, {"other", 1.0}});
+    EXPECT_EQ(fit->InfoText->text(), "RMS Vel.=1500 m/s");
+    // The units in force when the readout comes: km, s and km/s.
+    model.units = {1000, 1, 1000};
+    send({{"App Vel", 1.5}, {"Intercept", 0.12}});
+    EXPECT_EQ(fit->InfoText->text(), "RMS Vel.=1.50 km/s 2-way tt.=0.120 s");
+    send(clearReadout());
+    EXPECT_EQ(fit->InfoText->text(), "");
 }
 
 TEST_F(FitWindowTest, UnitChangesRescaleTheLines)
@@ -270,6 +318,14 @@ TEST_F(FitWindowTest, PrintsAndCopiesThePlot)
     EXPECT_TRUE(fit->menuAction(QStringLiteral("FilePrint")));
     EXPECT_EQ(scripted().asked, QStringList({"pagesetup", "print"}));
     EXPECT_GT(QFile(pdf).size(), 1000);
+
+    // A cancelled page setup prints nothing and keeps no setup.
+    PrintSetup::instance().PageSettings.clear();
+    scripted().clear();
+    scripted().answer(false);
+    EXPECT_FALSE(fit->menuAction(QStringLiteral("FilePrint")));
+    EXPECT_EQ(scripted().asked, QStringList({"pagesetup"}));
+    EXPECT_TRUE(PrintSetup::instance().PageSettings.isEmpty());
 
     QApplication::clipboard()->clear();
     EXPECT_TRUE(fit->menuAction(QStringLiteral("EditCopy")));
