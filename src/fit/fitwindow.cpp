@@ -165,28 +165,30 @@ bool FitWindow::_WindowPlot_Action()
     return model && model->OpenPlotWindow() != nullptr;
 }
 
-bool FitWindow::_Unitsmillisecondsms_Action()
+bool FitWindow::unitCommand(bool (ModelWindowLink::*change)())
 {
     ModelWindowLink* model = commandModel();
-    return model && model->changeToMilliseconds();
+    return model && (model->*change)();
+}
+
+bool FitWindow::_Unitsmillisecondsms_Action()
+{
+    return unitCommand(&ModelWindowLink::changeToMilliseconds);
 }
 
 bool FitWindow::_UnitsSecondss_Action()
 {
-    ModelWindowLink* model = commandModel();
-    return model && model->changeToSeconds();
+    return unitCommand(&ModelWindowLink::changeToSeconds);
 }
 
 bool FitWindow::_Unitskilometers_Action()
 {
-    ModelWindowLink* model = commandModel();
-    return model && model->changeToKilometers();
+    return unitCommand(&ModelWindowLink::changeToKilometers);
 }
 
 bool FitWindow::_Unitsmetersm_Action()
 {
-    ModelWindowLink* model = commandModel();
-    return model && model->changeToMeters();
+    return unitCommand(&ModelWindowLink::changeToMeters);
 }
 
 bool FitWindow::_FilePrint_Action()

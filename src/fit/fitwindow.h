@@ -90,5 +90,7 @@ private:
     void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     // The model window the commands act on, reached through the Data window.
     ModelWindowLink* commandModel() const;
+    // A unit switch of that model window; false without one.
+    bool unitCommand(bool (ModelWindowLink::*change)());
     void showNoPointsAlert();
 };
