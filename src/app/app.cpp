@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/openfile.h"
+#include "core/shapething.h"
 #include "core/utilities.h"
 #include "data/datawindow.h"
 #include "dialogs/aboutwindow.h"
@@ -13,6 +14,7 @@
 #include "platform/prompts.h"
 #include "platform/windowservices.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -52,6 +54,13 @@ App::App()
     // The unit commands switch the units of the model window, creating one
     // when none is open.
     hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
+    // Shapes convert their data points to the distance unit the Units menu marks.
+    distanceUnitMarks = [] {
+        const Menu& menu = Menu::instance();
+        const QAction* metres = menu.item(QStringLiteral("Unitsmetersm"));
+        const QAction* kilometres = menu.item(QStringLiteral("Unitskilometers"));
+        return DistanceUnitMarks{metres && metres->isChecked(), kilometres && kilometres->isChecked()};
+    };
 }
 
 void App::Event_Open()

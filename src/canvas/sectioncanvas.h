@@ -125,6 +125,9 @@ protected:
     void composeShapes(QPainter& g);
     // Draws the seismogram traces of the background with their labels.
     void drawWiggles(QPainter& g);
+    // Draws the polygons with their labels, in index order.  This and
+    // drawWiggles are in sectioncanvasshapes.cpp.
+    void drawPolygons(QPainter& g);
     // Makes a picture for the composition buffer; a null image when it cannot.
     virtual QImage newBufferImage(const QSize& size) const;
 
