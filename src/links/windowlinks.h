@@ -91,17 +91,22 @@ public:
     virtual void setSpreadField(SpreadField field, const QString& text) = 0;
     virtual bool addLayer() = 0;
     virtual void showReflections() = 0;
+    // Enables or disables "Model from Picks" (the Fit and Plot windows do;
+    // stand-ins may leave it out).
+    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
     // Computes every arrival time and tells every open window, once.
     virtual void calculateTimes() = 0;
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
 
-    // ---- for the Fit and Plot windows (stand-ins may leave them out) ----
+    // ---- the unit commands of the other windows (stand-ins may leave
+    //      them out): the distance switches always answer true, the speed
+    //      switches false when that unit was in force already ----
     virtual bool changeToKilometers() { return false; }
     virtual bool changeToMeters() { return false; }
-    // Enables or disables "Model from Picks".
-    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
+    virtual bool changeToKps() { return false; }
+    virtual bool changeToMps() { return false; }
 };
 
 // What the model window (and a Plot or Fit window) asks of the Data window.

@@ -111,8 +111,8 @@ public:
     // ---- display units ----
     bool changeToKilometers() override;
     bool changeToMeters() override;
-    bool changeToKps();
-    bool changeToMps();
+    bool changeToKps() override;
+    bool changeToMps() override;
     bool changeToMilliseconds() override;
     bool changeToSeconds() override;
 
