@@ -1,6 +1,6 @@
 #include "core/crosssection.h"
 
-#include "core/numbers.h"
+#include "core/fitreport.h"
 #include "core/utilities.h"
 
 #include <algorithm>
@@ -77,11 +77,6 @@ std::vector<Corner> cutToRange(std::vector<Corner> corners, double lo, double hi
 }
 
 } // namespace
-
-double layerHue(int i)
-{
-    return (Int32(i / 0.433) % 10) / 10.0;
-}
 
 CrossSection buildCrossSection(const EarthModel& m, double distanceUnit, double speedUnit)
 {

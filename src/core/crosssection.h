@@ -21,17 +21,13 @@ constexpr std::int32_t geophoneSymbol = 7;  // triangle, apex up
 constexpr double layerSaturation = 0.9;
 constexpr double layerValue = 0.9;
 
-// The hue of layer i (0 to 0.9 in tenths); neighbouring layers differ, and
-// the pattern repeats only after many layers.
-double layerHue(int i);
-
 struct SectionLayer {
     // Corners in data units, in drawing order: top at distance 0, top at the
     // far end, base at the far end, base at distance 0, cut where the layer
     // leaves the section's depth range.  Fewer than three corners when no
     // part of the layer lies inside it.
     std::vector<std::pair<double, double>> corners;
-    double hue = 0.0;
+    double hue = 0.0;  // layerHue (core/fitreport.h)
     std::string label;  // the velocity with its unit
 };
 

@@ -233,28 +233,31 @@ bool SectionWindow::_WindowFit_Action()
     return data ? data->openFitWindow() : true;
 }
 
-bool SectionWindow::_Unitsmetersm_Action()
+// A unit command of the model window; not handled without one.
+bool SectionWindow::unitCommand(bool (ModelWindowLink::*command)())
 {
     ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToMeters();
+    return m && (m->*command)();
+}
+
+bool SectionWindow::_Unitsmetersm_Action()
+{
+    return unitCommand(&ModelWindowLink::changeToMeters);
 }
 
 bool SectionWindow::_Unitskilometers_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToKilometers();
+    return unitCommand(&ModelWindowLink::changeToKilometers);
 }
 
 bool SectionWindow::_Unitskms_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToKps();
+    return unitCommand(&ModelWindowLink::changeToKps);
 }
 
 bool SectionWindow::_Unitsms_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToMps();
+    return unitCommand(&ModelWindowLink::changeToMps);
 }
 
 // ---------------------------------------------------------------- closing

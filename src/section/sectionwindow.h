@@ -82,4 +82,5 @@ private:
     void CreateControls();
     // Draws the model on the canvas; throws when it cannot be drawn.
     void drawModel(const ModelWindowLink& model);
+    bool unitCommand(bool (ModelWindowLink::*command)());
 };

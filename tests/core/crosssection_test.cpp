@@ -3,6 +3,7 @@
 // they stand.
 
 #include "core/crosssection.h"
+#include "core/fitreport.h"
 #include "core/utilities.h"
 #include "modelsamples.h"
 

@@ -5,12 +5,14 @@
 #include "canvas/sectioncanvas.h"
 #include "core/modelsamples.h"
 #include "core/crosssection.h"
+#include "core/fitreport.h"
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
 #include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
 #include "section/sectionwindow.h"
 #include "support/datawindowstub.h"
+#include "support/modelwindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -32,9 +34,9 @@ QT_END_NAMESPACE
 
 namespace {
 
-// The model window as the cross-section sees it: a model, display units and
-// a record of what it was asked to do.
-class ModelStub : public QWidget, public ModelWindowLink {
+// The model window as the cross-section sees it, with the section it keeps
+// and the rectangle it was handed.
+class ModelStub : public ModelWindowStub {
 public:
     ModelStub() { setModel({{0, 8000, 0}}); }
 
@@ -42,24 +44,10 @@ public:
     // half-space; ten geophones 10 m apart, 10 m from each shot.
     void setModel(const std::vector<std::tuple<double, double, double>>& layers) { model = layeredModel(layers); }
 
-    QWidget* window() override { return this; }
-    const EarthModel& earthModel() const override { return model; }
-    DisplayUnits displayUnits() const override { return units; }
-    ArrivalsShown arrivalsShown() const override { return {}; }
-    bool modelChanged() const override { return false; }
-    DataWindowLink* dataWindow() const override { return data; }
-    PlotWindowLink* plotWindow() const override { return nullptr; }
     SectionWindowLink* sectionWindow() const override { return section; }
-    void OpenDataWindow() override { calls << "OpenDataWindow"; }
-    PlotWindowLink* OpenPlotWindow() override
-    {
-        calls << "OpenPlotWindow";
-        return nullptr;
-    }
-    SectionWindowLink* OpenSectionWindow() override { return section; }
     void forgetWindow(QWidget* w) override
     {
-        calls << "forgetWindow";
+        ModelWindowStub::forgetWindow(w);
         if (section && section->window() == w)
             section = nullptr;
     }
@@ -69,42 +57,9 @@ public:
         if (kind == DependentWindow::Section)
             kept = limits;
     }
-    void checkClosedWindows() override { calls << "checkClosedWindows"; }
-    bool savePreferences() override { return true; }
-    bool changeToSeconds() override { return true; }
-    bool changeToMilliseconds() override { return true; }
-    void setSpreadField(SpreadField, const QString&) override {}
-    bool addLayer() override { return true; }
-    void showReflections() override {}
-    void calculateTimes() override {}
-    bool OpenModel(const QString&) override { return false; }
-    bool changeToKilometers() override
-    {
-        calls << "changeToKilometers";
-        return true;
-    }
-    bool changeToMeters() override
-    {
-        calls << "changeToMeters";
-        return true;
-    }
-    bool changeToKps() override
-    {
-        calls << "changeToKps";
-        return false;
-    }
-    bool changeToMps() override
-    {
-        calls << "changeToMps";
-        return true;
-    }
 
-    EarthModel model;
-    DisplayUnits units{1, 0.001, 1};
-    DataWindowLink* data = nullptr;
     SectionWindowLink* section = nullptr;
     Utilities::WindowLimits kept{};
-    QStringList calls;
 };
 
 class SectionWindowTest : public ::testing::Test {
@@ -317,7 +272,7 @@ TEST_F(SectionWindowTest, UnitsAndWindowCommandsGoToTheModelWindow)
         bool handled;
     };
     for (const Case& c : {Case{"Unitskilometers", "changeToKilometers", true},
-                          Case{"Unitsmetersm", "changeToMeters", true}, Case{"Unitskms", "changeToKps", false},
+                          Case{"Unitsmetersm", "changeToMeters", true}, Case{"Unitskms", "changeToKps", true},
                           Case{"Unitsms", "changeToMps", true}, Case{"WindowData", "OpenDataWindow", true},
                           Case{"WindowPlot", "OpenPlotWindow", false}}) {
         model->calls.clear();
