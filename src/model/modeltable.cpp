@@ -237,6 +237,7 @@ void ModelTable::CreateControls()
     connect(AddLayerButton, &QPushButton::clicked, this, [this] { AddLayerButton_Action(); });
     connect(DeleteLayerButton, &QPushButton::clicked, this, [this] { DeleteLayerButton_Action(); });
     connect(CalcButton, &QPushButton::clicked, this, [this] { CalcButton_Action(); });
+    connect(FromPlotButton, &QPushButton::clicked, this, [this] { FromPlotButton_Action(); });
     connect(AirwaveCB, &QCheckBox::clicked, this, [this] { AirwaveCB_Action(); });
     connect(GroundRollCB, &QCheckBox::clicked, this, [this] { GroundRollCB_Action(); });
     connect(DirectWaveCB, &QCheckBox::clicked, this, [this] { DirectWaveCB_Action(); });
@@ -898,44 +899,42 @@ void ModelTable::OpenDataWindow()
     data->window()->show();
 }
 
+// Shows the open window of a kind; else makes one, places it at the kept
+// rectangle and hands it the model, and keeps it when it takes the model
+// (after `prepare`, when given).  Null when there is none to show.
+template <class Link>
+Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>& make,
+                                      const Utilities::WindowLimits& limits, void (*prepare)(Link&))
+{
+    if (kept) {
+        bringForward(kept->window());
+        return kept;
+    }
+    Link* made = make ? make() : nullptr;
+    if (!made)
+        return nullptr;
+    if (auto* placed = qobject_cast<ProgramWindow*>(made->window()))
+        placeAtLimits(*placed, limits);
+    // A window that could not take the model is not kept (the cross-section
+    // window then tells the user and closes itself).
+    if (!made->loadModelData(*this))
+        return nullptr;
+    if (prepare)
+        prepare(*made);
+    kept = made;
+    return made;
+}
+
 PlotWindowLink* ModelTable::OpenPlotWindow()
 {
-    if (myPlotWindow) {
-        bringForward(myPlotWindow->window());
-        return myPlotWindow;
-    }
-    if (!windowMakers().plotWindow)
-        return nullptr;
-    PlotWindowLink* plot = windowMakers().plotWindow();
-    if (!plot)
-        return nullptr;
-    if (auto* placed = qobject_cast<ProgramWindow*>(plot->window()))
-        placeAtLimits(*placed, PlotWinLimits);
-    if (!plot->loadModelData(*this))
-        return nullptr;
-    plot->resetLines();
-    myPlotWindow = plot;
-    return plot;
+    return openDependentWindow<PlotWindowLink>(myPlotWindow, windowMakers().plotWindow, PlotWinLimits,
+                                               [](PlotWindowLink& plot) { plot.resetLines(); });
 }
 
 SectionWindowLink* ModelTable::OpenSectionWindow()
 {
-    if (mySectionWindow) {
-        bringForward(mySectionWindow->window());
-        return mySectionWindow;
-    }
-    if (!windowMakers().sectionWindow)
-        return nullptr;
-    SectionWindowLink* section = windowMakers().sectionWindow();
-    if (!section)
-        return nullptr;
-    if (auto* placed = qobject_cast<ProgramWindow*>(section->window()))
-        placeAtLimits(*placed, sectionWinLimits);
-    // A section that could not be built is not kept (it stays open).
-    if (!section->loadModelData(*this))
-        return nullptr;
-    mySectionWindow = section;
-    return section;
+    return openDependentWindow<SectionWindowLink>(mySectionWindow, windowMakers().sectionWindow, sectionWinLimits,
+                                                  nullptr);
 }
 
 void ModelTable::forgetWindow(QWidget* window)
@@ -992,6 +991,11 @@ void ModelTable::setSpreadField(SpreadField field, const QString& text)
 void ModelTable::showReflections()
 {
     ReflectionCB->setChecked(true);
+}
+
+void ModelTable::enableFromPlotButton(bool enabled)
+{
+    FromPlotButton->setEnabled(enabled);
 }
 
 void ModelTable::checkClosedWindows()

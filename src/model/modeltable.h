@@ -11,6 +11,7 @@
 #include "platform/programwindow.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -108,10 +109,10 @@ public:
     void updatePhones();
 
     // ---- display units ----
-    bool changeToKilometers();
-    bool changeToMeters();
-    bool changeToKps();
-    bool changeToMps();
+    bool changeToKilometers() override;
+    bool changeToMeters() override;
+    bool changeToKps() override;
+    bool changeToMps() override;
     bool changeToMilliseconds() override;
     bool changeToSeconds() override;
 
@@ -169,6 +170,7 @@ public:
     void keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits) override;
     void setSpreadField(SpreadField field, const QString& text) override;
     void showReflections() override;
+    void enableFromPlotButton(bool enabled) override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
@@ -180,6 +182,9 @@ public:
     void AddLayerButton_Action();
     void DeleteLayerButton_Action();
     void CalcButton_Action();
+    // "Model from Picks": the layers above the half-space from the Fit
+    // window's lines.
+    void FromPlotButton_Action();
     void AirwaveCB_Action();
     void GroundRollCB_Action();
     void DirectWaveCB_Action();
@@ -204,6 +209,9 @@ private:
     bool otherWindowsOpen() const;
     // Shows a window that is open already, in front.
     static void bringForward(QWidget* window);
+    template <class Link>
+    Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
+                              void (*prepare)(Link&));
     void setModifiedMark(bool on);
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);

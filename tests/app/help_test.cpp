@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "help/helpbook.h"
 #include "help/helpengine.h"
+#include "help/helpfiles.h"
 #include "help/helpviewer.h"
 #include "platform/menu.h"
 #include "platform/windowregistry.h"
@@ -22,16 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kSourceHelp = QDir::cleanPath(QStringLiteral(SONDRIX_HELP_PAGES));
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A copy of the program's help folder in a temporary folder, so that tests
 // can break it without touching the real one.

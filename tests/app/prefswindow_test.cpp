@@ -1,4 +1,3 @@
-#include "core/picktable.h"
 #include "core/utilities.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/prefswindow.h"
@@ -7,6 +6,7 @@
 #include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
 #include "platform/windowservices.h"
+#include "support/datawindowstub.h"
 #include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
@@ -22,27 +22,12 @@
 
 // A stand-in for the Data window: what the Preferences dialog's OK asks of
 // every open one.
-class DataWindowStandIn : public QWidget, public DataWindowLink {
+class DataWindowStandIn : public DataWindowStub {
     Q_OBJECT
 public:
     DataWindowStandIn() { WindowRegistry::instance().add(this); }
     void changeErrorsView() override { shownWith << Utilities::useErrorBars; }
     QList<bool> shownWith;
-
-    QWidget* window() override { return this; }
-    bool start(ModelWindowLink&) override { return true; }
-    void updateWavesShown() override {}
-    void updateRMS() override {}
-    void distanceUnitChange() override {}
-    void timeUnitsChange(double, double) override {}
-    bool changed() const override { return false; }
-    FitWindowLink* fitWindow() const override { return nullptr; }
-    bool openFitWindow() override { return false; }
-    void OpenData(const QString&) override {}
-    const PickTable& pickTable() const override { return table; }
-    dixLayer invertReflection(int) const override { return {}; }
-    ModelWindowLink* modelWindow() const override { return nullptr; }
-    PickTable table;
 };
 
 namespace {

@@ -1,24 +1,12 @@
 #include "help/helpbook.h"
 
+#include "help/helpfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-const QString kSourceHelp = QDir::cleanPath(QStringLiteral(SONDRIX_HELP_PAGES));
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 // ---- the contents, index and search formats ----
 

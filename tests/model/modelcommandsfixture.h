@@ -3,7 +3,6 @@
 // folder, a temporary folder for files and a stand-in for its Data window.
 
 #include "core/modelfile.h"
-#include "core/picktable.h"
 #include "core/utilities.h"
 #include "dialogs/alertwindow.h"
 #include "dialogs/unixbutton.h"
@@ -12,6 +11,7 @@
 #include "platform/pagesettings.h"
 #include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
+#include "support/datawindowstub.h"
 #include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
@@ -38,28 +38,16 @@ inline void PrintTo(const QString& s, std::ostream* os)
 QT_END_NAMESPACE
 
 // A Data window stand-in: records the files it is asked to read.
-struct StubData : QWidget, DataWindowLink {
+struct StubData : DataWindowStub {
     QStringList calls;
     bool unsaved = false;
-    QWidget* window() override { return this; }
-    bool start(ModelWindowLink&) override { return true; }
-    void updateWavesShown() override {}
-    void updateRMS() override {}
-    void distanceUnitChange() override {}
-    void timeUnitsChange(double, double) override {}
-    void changeErrorsView() override {}
     bool changed() const override { return unsaved; }
-    FitWindowLink* fitWindow() const override { return nullptr; }
     bool openFitWindow() override
     {
         calls << "openFitWindow";
         return true;
     }
     void OpenData(const QString& path) override { calls << "OpenData " + QFileInfo(path).fileName(); }
-    const PickTable& pickTable() const override { return table; }
-    dixLayer invertReflection(int) const override { return {}; }
-    ModelWindowLink* modelWindow() const override { return nullptr; }
-    PickTable table;
 };
 
 inline int pdfPageCount(const QString& path)

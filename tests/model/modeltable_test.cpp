@@ -1,11 +1,11 @@
 #include "core/modelfile.h"
 #include "core/numbers.h"
-#include "core/picktable.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/prefsstore.h"
 #include "platform/screenarea.h"
 #include "platform/windowregistry.h"
+#include "support/datawindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -821,13 +821,13 @@ struct CallLog {
 struct FakeFit : FitWindowLink {
     int lines = 0;
     int fittedLineCount() const override { return lines; }
+    std::vector<FitLine> fitLines() const override { return std::vector<FitLine>(std::size_t(lines) + 1); }
 };
 
-struct FakeData : QWidget, DataWindowLink {
+struct FakeData : DataWindowStub {
     explicit FakeData(CallLog& l) : log(l) {}
     CallLog& log;
     FakeFit* fit = nullptr;
-    QWidget* window() override { return this; }
     bool start(ModelWindowLink&) override { log.add("data.start"); return true; }
     void updateWavesShown() override { log.add("data.updateWavesShown"); }
     void updateRMS() override { log.add("data.updateRMS"); }
@@ -836,16 +836,11 @@ struct FakeData : QWidget, DataWindowLink {
     {
         log.add(QStringLiteral("data.timeUnitsChange %1 %2 ").arg(o).arg(n) + log.units());
     }
-    void changeErrorsView() override {}
     bool unsaved = false;
     bool changed() const override { return unsaved; }
     FitWindowLink* fitWindow() const override { return fit; }
     bool openFitWindow() override { log.add("data.openFitWindow"); return fit != nullptr; }
     void OpenData(const QString& path) override { log.add("data.OpenData " + path); }
-    const PickTable& pickTable() const override { return table; }
-    dixLayer invertReflection(int) const override { return {}; }
-    ModelWindowLink* modelWindow() const override { return nullptr; }
-    PickTable table;
     void closeEvent(QCloseEvent*) override
     {
         log.add("data.close");
@@ -870,8 +865,13 @@ struct FakePlot : QWidget, PlotWindowLink {
 struct FakeSection : QWidget, SectionWindowLink {
     explicit FakeSection(CallLog& l) : log(l) {}
     CallLog& log;
+    bool builds = true;
     QWidget* window() override { return this; }
-    bool loadModelData(ModelWindowLink&) override { log.add("section.loadModelData " + log.units()); return true; }
+    bool loadModelData(ModelWindowLink&) override
+    {
+        log.add("section.loadModelData " + log.units());
+        return builds;
+    }
 };
 
 class ModelTableWindowsTest : public ModelTableTest {
@@ -966,6 +966,47 @@ TEST_F(ModelTableWindowsTest, DontSaveClosesPlotThenDataAndSavesTheirBounds)
     EXPECT_EQ(log.calls, QStringList({"plot.close", "data.close"}));
     EXPECT_EQ(w->myPlotWindow, nullptr);
     EXPECT_EQ(w->myDataWindow, nullptr);
+}
+
+TEST_F(ModelTableTest, PlotAndSectionWindowsComeFromTheirMakers)
+{
+    const WindowMakers saved = windowMakers();
+    CallLog log;
+    log.model = w;
+    QPointer<FakePlot> plot;
+    QPointer<FakeSection> section;
+    windowMakers().plotWindow = [&]() -> PlotWindowLink* { return plot = new FakePlot(log); };
+    windowMakers().sectionWindow = [&]() -> SectionWindowLink* {
+        section = new FakeSection(log);
+        section->builds = !log.calls.contains("section refuses");
+        return section;
+    };
+
+    // A new Plot window takes the model, resets its lines and is kept;
+    // asking again only shows it.
+    PlotWindowLink* opened = w->OpenPlotWindow();
+    EXPECT_EQ(opened, plot.data());
+    EXPECT_EQ(w->myPlotWindow, plot.data());
+    EXPECT_EQ(log.calls, QStringList({"plot.loadModelData", "plot.resetLines"}));
+    log.calls.clear();
+    EXPECT_EQ(w->OpenPlotWindow(), plot.data());
+    EXPECT_TRUE(log.calls.isEmpty());
+
+    // A section that cannot be built is not kept.
+    log.calls = QStringList{"section refuses"};
+    EXPECT_EQ(w->OpenSectionWindow(), nullptr);
+    EXPECT_EQ(w->mySectionWindow, nullptr);
+    delete section.data();
+    log.calls.clear();
+    SectionWindowLink* built = w->OpenSectionWindow();
+    EXPECT_NE(built, nullptr);
+    EXPECT_EQ(w->mySectionWindow, section.data());
+
+    w->myPlotWindow = nullptr;
+    w->mySectionWindow = nullptr;
+    delete plot.data();
+    delete section.data();
+    windowMakers() = saved;
 }
 
 } // namespace

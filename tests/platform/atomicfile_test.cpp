@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include "core/modelfile.h"
+#include "core/modelsamples.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -14,39 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-EarthModel threeLayers()
-{
-    EarthModel m;
-    layer pseudo;
-    pseudo.velocity = 0.001;
-    m.layers = {pseudo, {}, {}, {}};
-    m.layers[1].thickness = 12.5;
-    m.layers[1].velocity = 4000.0005;
-    m.layers[2].thickness = 0.0452;
-    m.layers[2].velocity = 1500;
-    m.layers[3].thickness = halfSpaceThickness;
-    m.layers[3].velocity = 8000;
-    m.numGeophone = 24;
-    m.shotOffset = -7.25;
-    m.spacing = 2.5;
-    m.phones.assign(25, geophone{});
-    return m;
-}
-
-void expectSameModel(const EarthModel& a, const EarthModel& b)
-{
-    EXPECT_EQ(a.numGeophone, b.numGeophone);
-    EXPECT_EQ(a.shotOffset, b.shotOffset);
-    EXPECT_EQ(a.spacing, b.spacing);
-    ASSERT_EQ(a.layers.size(), b.layers.size());
-    for (std::size_t i = 0; i < a.layers.size(); ++i) {
-        EXPECT_EQ(a.layers[i].thickness, b.layers[i].thickness) << "layer " << i;
-        EXPECT_EQ(a.layers[i].velocity, b.layers[i].velocity) << "layer " << i;
-        EXPECT_EQ(a.layers[i].dip, b.layers[i].dip) << "layer " << i;
-    }
-    EXPECT_EQ(a.phones.size(), b.phones.size());
-}
 
 // The model file as the model window writes it.
 bool writeModelFile(const std::string& path, const EarthModel& m)
@@ -82,7 +50,6 @@ TEST(ModelFile, WritesWholeAndReadsBack)
     EXPECT_FALSE(writeModelFile(dir.path().toStdString(), m));   // a folder is not replaced
     EXPECT_TRUE(QDir(dir.path()).exists());
 }
-
 
 TEST(AtomicFile, KeepsThePermissionsAndAFileTheUserMayNotChange)
 {

@@ -1,7 +1,6 @@
 #include "platform/listprint.h"
 
-#include "core/modeltext.h"
-#include "core/utilities.h"
+#include "core/listsample.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -12,23 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct DigitsGuard {
-    int saved = Utilities::significantDigits;
-    explicit DigitsGuard(int d) { Utilities::significantDigits = d; }
-    ~DigitsGuard() { Utilities::significantDigits = saved; }
-};
-
-ListContents threeColumns(int rows, const std::string& widths)
-{
-    ListContents l;
-    l.hasHeading = true;
-    l.headings = {"Layer", "Thickness (m)", "Velocity (m/s)"};
-    l.columnWidths = widths;
-    for (int r = 0; r < rows; ++r)
-        l.rows.push_back({{std::to_string(r + 1)}, {"10"}, {"500"}});
-    return l;
-}
 
 int pdfPageCount(const QString& path)
 {
