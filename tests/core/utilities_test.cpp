@@ -3,6 +3,7 @@
 #include "tempfolder.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -119,6 +120,12 @@ TEST(FileType, ReadsFilesAndReportsUnreadableOnes)
 
     EXPECT_EQ(Utilities::fileType(dir.filePath("missing.txt")), Utilities::fileUnreadable);
     EXPECT_EQ(Utilities::fileType(dir.path()), Utilities::fileUnreadable);
+
+    // Too large to read: unreadable, and the reason is given.
+    std::filesystem::resize_file(path, 65 * 1024 * 1024);
+    std::string problem;
+    EXPECT_EQ(Utilities::fileType(path, &problem), Utilities::fileUnreadable);
+    EXPECT_EQ(problem, "This file is larger than 64 MB and was not read.");
 }
 
 TEST(CheckWindowLimits, FitsTheRectangleOntoTheScreen)
