@@ -184,13 +184,15 @@ TEST_F(DataCommandsTest, ShortLinesAndBadCountsAreReported)
     ASSERT_NE(d, nullptr);
     writeFile(path("short.txt"), "NumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nTime,1,10\n"
                                  "Errors,1\nTime,2,20,0.03\n");
-    scripted().answer(false);   // "file has 0" geophones: keep the model
+    // No geophones: every line is reported, then the file is refused
+    // without a question.
+    const QString title = d->windowTitle();
     d->OpenData(path("short.txt"));
-    const QStringList messages = scripted().asked.filter("message: ");
-    EXPECT_EQ(messages, QStringList({"message: Illegal number of geophones",
-                                     "message: A time line was too short and was ignored",
-                                     "message: An error line was too short and was ignored"}));
+    EXPECT_EQ(scripted().asked, QStringList({"message: Illegal number of geophones",
+                                             "message: A time line was too short and was ignored",
+                                             "message: An error line was too short and was ignored"}));
     EXPECT_EQ(m->numGeophone, 10);
+    EXPECT_EQ(d->windowTitle(), title);
 
     // A file that cannot be read is told, and changes nothing.
     scripted().clear();
