@@ -5,6 +5,7 @@
 // them through windowMakers(), which the application object fills once at
 // start-up.
 
+#include "core/arrivals.h"
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
 #include "core/utilities.h"
@@ -29,14 +30,6 @@ struct DisplayUnits {
     double speed = 1.0;
 };
 
-// The arrival types whose boxes are checked in the model window.
-struct ArrivalsShown {
-    bool airwave = false;
-    bool groundRoll = false;
-    bool direct = false;
-    bool firstRefraction = false;
-    bool reflections = false;
-};
 
 // The windows whose rectangles the model window keeps for their next opening.
 enum class DependentWindow { Data, Plot, Section };
