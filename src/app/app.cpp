@@ -12,6 +12,7 @@
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowservices.h"
+#include "plot/plotwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -45,6 +46,7 @@ App::App()
 
     // The wiring: the windows that one window opens for another ...
     windowMakers().dataWindow = [] { return new DataWindow; };
+    windowMakers().plotWindow = [] { return new PlotWindow; };
     // ... and the commands that windows and dialogs serve.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };

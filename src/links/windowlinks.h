@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class DataWindowLink;
 class FitWindowLink;
@@ -29,7 +30,6 @@ struct DisplayUnits {
     double time = 0.001;
     double speed = 1.0;
 };
-
 
 // The windows whose rectangles the model window keeps for their next opening.
 enum class DependentWindow { Data, Plot, Section };
@@ -87,6 +87,20 @@ public:
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
+
+    // ---- for the Plot and Fit windows (stand-ins may leave them out) ----
+    virtual bool changeToKilometers() { return false; }
+    virtual bool changeToMeters() { return false; }
+    // True when the speed unit changed.
+    virtual bool changeToKps() { return false; }
+    virtual bool changeToMps() { return false; }
+    // Enables or disables "Model from Picks".
+    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
+    virtual void setStatusText(const QString& text) { (void)text; }
+    // Layers 1 to n of newLayers (element 0 unused; n the half-space) take
+    // the place of the model's layers, whatever their number; the layer list
+    // shows them, and the model counts as changed and not yet calculated.
+    virtual void replaceLayers(const std::vector<layer>& newLayers) { (void)newLayers; }
 };
 
 // What the model window (and a Plot or Fit window) asks of the Data window.

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -985,6 +986,40 @@ void ModelTable::setSpreadField(SpreadField field, const QString& text)
 void ModelTable::showReflections()
 {
     ReflectionCB->setChecked(true);
+}
+
+void ModelTable::enableFromPlotButton(bool enabled)
+{
+    FromPlotButton->setEnabled(enabled);
+}
+
+void ModelTable::setStatusText(const QString& text)
+{
+    StatusText->setText(text);
+}
+
+void ModelTable::replaceLayers(const std::vector<layer>& newLayers)
+{
+    if (newLayers.size() < 2)
+        return;
+    layers.resize(newLayers.size());
+    std::copy(newLayers.begin() + 1, newLayers.end(), layers.begin() + 1);
+    const int n = model.halfSpace();
+    layers[static_cast<std::size_t>(n)].thickness = halfSpaceThickness;
+    while (layerTable->rowCount() < n) {
+        const int r = layerTable->rowCount();
+        layerTable->insertRow(r);
+        setCell(r, 0, qs(IntStr(r + 1)));
+    }
+    for (int r = 0; r < n; ++r)
+        setCellEditable(r, 1, r < n - 1);
+    DeleteLayerButton->setEnabled(n > 1);
+    updateLayers();
+    // The times shown belong to the old layers until the next calculation.
+    CalcButton->setEnabled(true);
+    StatusText->setText(notCalculated);
+    changed = true;
+    setModifiedMark(true);
 }
 
 void ModelTable::checkClosedWindows()

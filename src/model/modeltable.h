@@ -109,10 +109,10 @@ public:
     void updatePhones();
 
     // ---- display units ----
-    bool changeToKilometers();
-    bool changeToMeters();
-    bool changeToKps();
-    bool changeToMps();
+    bool changeToKilometers() override;
+    bool changeToMeters() override;
+    bool changeToKps() override;
+    bool changeToMps() override;
     bool changeToMilliseconds() override;
     bool changeToSeconds() override;
 
@@ -170,6 +170,9 @@ public:
     void keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits) override;
     void setSpreadField(SpreadField field, const QString& text) override;
     void showReflections() override;
+    void enableFromPlotButton(bool enabled) override;
+    void setStatusText(const QString& text) override;
+    void replaceLayers(const std::vector<layer>& newLayers) override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
