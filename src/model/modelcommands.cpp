@@ -59,16 +59,7 @@ bool ModelTable::OpenModel(const QString& path)
     model = std::move(m);
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
 
-    const int n = model.halfSpace();
-    while (layerTable->rowCount() < n) {
-        const int r = layerTable->rowCount();
-        layerTable->insertRow(r);
-        setCell(r, 0, qs(IntStr(r + 1)));
-    }
-    // Every layer's thickness can be edited but the half-space's.
-    for (int r = 0; r < n; ++r)
-        setCellEditable(r, 1, r < n - 1);
-    DeleteLayerButton->setEnabled(n > 1);
+    fitLayerRows();
 
     EditGeophoneSpace->setText(qs(Str(spacing / distanceUnit)));
     EditShotOffset->setText(qs(Str(shotOffset / distanceUnit)));

@@ -556,6 +556,20 @@ void ModelTable::editCell(int row, int column)
     mDelegate->selectAllInEditor();
 }
 
+void ModelTable::fitLayerRows()
+{
+    const int n = model.halfSpace();
+    while (layerTable->rowCount() < n) {
+        const int r = layerTable->rowCount();
+        layerTable->insertRow(r);
+        setCell(r, 0, qs(IntStr(r + 1)));
+    }
+    // Every layer's thickness can be edited but the half-space's.
+    for (int r = 0; r < n; ++r)
+        setCellEditable(r, 1, r < n - 1);
+    DeleteLayerButton->setEnabled(n > 1);
+}
+
 void ModelTable::updateLayers()
 {
     const int n = static_cast<int>(layers.size()) - 1;
@@ -1004,16 +1018,8 @@ void ModelTable::replaceLayers(const std::vector<layer>& newLayers)
         return;
     layers.resize(newLayers.size());
     std::copy(newLayers.begin() + 1, newLayers.end(), layers.begin() + 1);
-    const int n = model.halfSpace();
-    layers[static_cast<std::size_t>(n)].thickness = halfSpaceThickness;
-    while (layerTable->rowCount() < n) {
-        const int r = layerTable->rowCount();
-        layerTable->insertRow(r);
-        setCell(r, 0, qs(IntStr(r + 1)));
-    }
-    for (int r = 0; r < n; ++r)
-        setCellEditable(r, 1, r < n - 1);
-    DeleteLayerButton->setEnabled(n > 1);
+    layers.back().thickness = halfSpaceThickness;
+    fitLayerRows();
     updateLayers();
     // The times shown belong to the old layers until the next calculation.
     CalcButton->setEnabled(true);

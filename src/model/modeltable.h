@@ -214,6 +214,9 @@ private:
     void setModifiedMark(bool on);
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);
+    // A numbered row for every layer (rows beyond are left to updateLayers),
+    // each thickness editable but the half-space's.
+    void fitLayerRows();
     QTableWidgetItem* cell(int row, int column);
     void editCell(int row, int column);
     void distanceSwitch(double target, const QString& word);

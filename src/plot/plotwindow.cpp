@@ -473,35 +473,32 @@ void PlotWindow::rescaleTimes()
     c.Refresh();
 }
 
-void PlotWindow::MinTimeEF_LostFocus()
+void PlotWindow::applyTimeLimit(QLineEdit* field, bool left)
 {
     SectionCanvas& c = *myPlotCanvas;
-    const double v = fieldValue(MinTimeEF);
-    if (v == c.x_Min)
+    double& limit = left ? c.x_Min : c.x_Max;
+    const double other = left ? c.x_Max : c.x_Min;
+    const double v = fieldValue(field);
+    if (v == limit)
         return;
     // A limit that is no finite number could not be scaled: refused too.
-    if (v < c.x_Max && std::isfinite(v)) {
-        c.x_Min = v;
+    if ((left ? v < other : v > other) && std::isfinite(v)) {
+        limit = v;
         rescaleTimes();
         return;
     }
-    setFieldValue(MinTimeEF, c.x_Min);
+    setFieldValue(field, limit);
     prompts().beep();
+}
+
+void PlotWindow::MinTimeEF_LostFocus()
+{
+    applyTimeLimit(MinTimeEF, true);
 }
 
 void PlotWindow::MaxTimeEF_LostFocus()
 {
-    SectionCanvas& c = *myPlotCanvas;
-    const double v = fieldValue(MaxTimeEF);
-    if (v == c.x_Max)
-        return;
-    if (v > c.x_Min && std::isfinite(v)) {
-        c.x_Max = v;
-        rescaleTimes();
-        return;
-    }
-    setFieldValue(MaxTimeEF, c.x_Max);
-    prompts().beep();
+    applyTimeLimit(MaxTimeEF, false);
 }
 
 void PlotWindow::PushButton1_Action()

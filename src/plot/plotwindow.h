@@ -27,6 +27,7 @@ class CanvasScrollBar;
 class EditNumberField;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class SectionCanvas;
 class UnixButton;
 
@@ -141,6 +142,11 @@ private:
     void CreateControls();
     // The canvas takes a new time range: scales, traces' pixels, repaint.
     void rescaleTimes();
+    // A typed limit (the left one, or the right one) taken when it lies
+    // before (after) the other end, else refused with a beep.
+    void applyTimeLimit(QLineEdit* field, bool left);
+    // A command the model window carries out; false without one.
+    bool byModelWindow(bool (ModelWindowLink::*command)());
     // Sizes the six point arrays to last index count (new points hidden).
     void resizePoints(std::size_t count);
     // The symbol of a pick of group r: hidden, or a triangle above (odd r)

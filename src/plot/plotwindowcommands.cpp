@@ -88,40 +88,40 @@ bool PlotWindow::_FileSaveModel_Action()
     return true;
 }
 
-bool PlotWindow::_Unitsmillisecondsms_Action()
+bool PlotWindow::byModelWindow(bool (ModelWindowLink::*command)())
 {
     ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToMilliseconds();
+    return m && (m->*command)();
+}
+
+bool PlotWindow::_Unitsmillisecondsms_Action()
+{
+    return byModelWindow(&ModelWindowLink::changeToMilliseconds);
 }
 
 bool PlotWindow::_Unitssecondss_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToSeconds();
+    return byModelWindow(&ModelWindowLink::changeToSeconds);
 }
 
 bool PlotWindow::_Unitsmetersm_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToMeters();
+    return byModelWindow(&ModelWindowLink::changeToMeters);
 }
 
 bool PlotWindow::_Unitskilometers_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToKilometers();
+    return byModelWindow(&ModelWindowLink::changeToKilometers);
 }
 
 bool PlotWindow::_Unitskms_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToKps();
+    return byModelWindow(&ModelWindowLink::changeToKps);
 }
 
 bool PlotWindow::_Unitsms_Action()
 {
-    ModelWindowLink* m = myModelWindow.get();
-    return m && m->changeToMps();
+    return byModelWindow(&ModelWindowLink::changeToMps);
 }
 
 bool PlotWindow::_FilePrint_Action()

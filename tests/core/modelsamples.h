@@ -1,11 +1,14 @@
 #pragma once
 // A three-layer model with awkward numbers, and the comparison of two models
 // as a model file keeps them: for the model-file tests of the core and of
-// the platform's file writer.
+// the platform's file writer.  Layered models with their times computed, for
+// the tests of what is drawn from them.
 
 #include "core/earthmodel.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 inline EarthModel threeLayers()
 {
@@ -23,6 +26,35 @@ inline EarthModel threeLayers()
     m.shotOffset = -7.25;
     m.spacing = 2.5;
     m.phones.assign(25, geophone{});
+    return m;
+}
+
+inline layer layerOf(double thickness, double velocity, double dip = 0)
+{
+    layer l;
+    l.thickness = thickness;
+    l.velocity = velocity;
+    l.dip = dip;
+    return l;
+}
+
+// Layers from the top under the pseudo-layer, the last made the half-space,
+// over geophones `spacing` apart from `shotOffset` off the shot; times
+// computed.
+inline EarthModel layeredModel(const std::vector<layer>& fromTop, int geophones, double shotOffset, double spacing)
+{
+    EarthModel m;
+    layer pseudo;
+    pseudo.velocity = 0.001;
+    m.layers.push_back(pseudo);
+    m.layers.insert(m.layers.end(), fromTop.begin(), fromTop.end());
+    m.layers.back().thickness = halfSpaceThickness;
+    m.numGeophone = geophones;
+    m.shotOffset = shotOffset;
+    m.spacing = spacing;
+    m.phones.resize(static_cast<std::size_t>(geophones) + 1);
+    updatePhones(m);
+    calculateTimes(m);
     return m;
 }
 

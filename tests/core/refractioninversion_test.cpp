@@ -3,6 +3,7 @@
 // refused before anything is built.
 
 #include "core/refractioninversion.h"
+#include "modelsamples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +13,10 @@
 namespace {
 
 // A spread of 24 geophones 5 m apart, 10 m beyond each end: the shots are
-// 135 m apart.  Layers from the top as (thickness, velocity, dip); the last
-// is the half-space.
+// 135 m apart.
 EarthModel dippingModel(const std::vector<layer>& fromTop)
 {
-    EarthModel m;
-    layer pseudo;
-    pseudo.velocity = 0.001;
-    m.layers.push_back(pseudo);
-    for (const layer& l : fromTop)
-        m.layers.push_back(l);
-    m.layers.back().thickness = halfSpaceThickness;
-    m.numGeophone = 24;
-    m.shotOffset = 10;
-    m.spacing = 5;
-    m.phones.resize(25);
-    updatePhones(m);
-    calculateTimes(m);
-    return m;
-}
-
-layer layerOf(double thickness, double velocity, double dip)
-{
-    layer l;
-    l.thickness = thickness;
-    l.velocity = velocity;
-    l.dip = dip;
-    return l;
+    return layeredModel(fromTop, 24, 10, 5);
 }
 
 // The two lines of each layer in display units (metres per distance unit du,

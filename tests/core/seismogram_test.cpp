@@ -2,6 +2,7 @@
 // traces of a model, the time range that shows every arrival and the title.
 
 #include "core/seismogram.h"
+#include "modelsamples.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +18,12 @@ namespace {
 // apart, 10 m from the shot; times computed.
 EarthModel twoLayers(double lowerVelocity = 2000)
 {
-    EarthModel m;
-    layer pseudo;
-    pseudo.velocity = 0.001;
-    layer top;
-    top.thickness = 10;
-    top.velocity = 500;
-    layer half;
-    half.thickness = halfSpaceThickness;
-    half.velocity = lowerVelocity;
-    m.layers = {pseudo, top, half};
-    m.numGeophone = 10;
-    m.shotOffset = 10;
-    m.spacing = 10;
-    m.phones.resize(11);
-    updatePhones(m);
-    calculateTimes(m);
-    return m;
+    return layeredModel({layerOf(10, 500), layerOf(0, lowerVelocity)}, 10, 10, 10);
 }
 
 EarthModel halfSpaceOnly()
 {
-    EarthModel m = twoLayers();
-    m.layers.pop_back();
-    m.layers[1].thickness = halfSpaceThickness;
-    calculateTimes(m);
-    return m;
+    return layeredModel({layerOf(0, 500)}, 10, 10, 10);
 }
 
 constexpr ArrivalsShown allFive{true, true, true, true, true};

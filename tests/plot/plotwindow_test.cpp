@@ -5,6 +5,7 @@
 
 #include "canvas/canvasscrollbar.h"
 #include "canvas/sectioncanvas.h"
+#include "core/modelsamples.h"
 #include "core/numbers.h"
 #include "core/refractioninversion.h"
 #include "core/utilities.h"
@@ -46,24 +47,9 @@ namespace {
 // 10 m from the shot) over 10 m at 500 m/s on 2000 m/s, times computed.
 class ModelStandIn : public QWidget, public ModelWindowLink {
 public:
-    ModelStandIn()
+    ModelStandIn() : model(layeredModel({layerOf(10, 500), layerOf(0, 2000)}, 10, 10, 10))
     {
         setWindowTitle(QStringLiteral("Model Table[*]"));
-        layer pseudo;
-        pseudo.velocity = 0.001;
-        layer top;
-        top.thickness = 10;
-        top.velocity = 500;
-        layer half;
-        half.thickness = halfSpaceThickness;
-        half.velocity = 2000;
-        model.layers = {pseudo, top, half};
-        model.numGeophone = 10;
-        model.shotOffset = 10;
-        model.spacing = 10;
-        model.phones.resize(11);
-        updatePhones(model);
-        ::calculateTimes(model);
     }
 
     EarthModel model;
