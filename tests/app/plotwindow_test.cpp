@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "canvas/sectioncanvas.h"
+#include "core/refractioninversion.h"
 #include "core/seismogram.h"
 #include "core/wigglething.h"
 #include "datawindowfixture.h"
@@ -13,7 +14,6 @@
 #include "plot/plotwindow.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -262,6 +262,19 @@ TEST_F(PlotWindowAppTest, InvertLinesRewritesTheModelsLayers)
         add(0, r.forwardIntercept, L, r.forwardIntercept + L / r.forwardSpeed);
         add(L, r.reverseIntercept, 0, r.reverseIntercept + L / r.reverseSpeed);
     }
+    // A deeper forward line steeper than the one above: refused, and the
+    // model, its list and its buttons stay as they were.
+    std::swap(canvas().mLines[3], canvas().mLines[5]);
+    EXPECT_FALSE(p->invertLines());
+    EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("message: ") + velocitiesDecreaseMessage}));
+    EXPECT_EQ(m->layers.size(), 3u);
+    EXPECT_EQ(m->layers[1].velocity, 500);
+    EXPECT_EQ(m->layerTable->rowCount(), 2);
+    EXPECT_FALSE(m->changed);
+    EXPECT_FALSE(m->CalcButton->isEnabled());
+    EXPECT_TRUE(m->FromPlotButton->isEnabled());
+    std::swap(canvas().mLines[3], canvas().mLines[5]);
+
     ASSERT_TRUE(p->invertLines());
     ASSERT_EQ(m->layers.size(), 4u);
     EXPECT_NEAR(m->layers[1].velocity, 400, 1e-6);
