@@ -6,6 +6,7 @@
 #include "data/datawindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/prefswindow.h"
+#include "fit/fitwindow.h"
 #include "help/helpengine.h"
 #include "links/windowlinks.h"
 #include "model/modeltable.h"
@@ -47,6 +48,7 @@ App::App()
     // The wiring: the windows that one window opens for another ...
     windowMakers().dataWindow = [] { return new DataWindow; };
     windowMakers().plotWindow = [] { return new PlotWindow; };
+    windowMakers().fitWindow = [] { return new FitWindow; };
     // ... and the commands that windows and dialogs serve.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };

@@ -87,6 +87,10 @@ public:
     void RefreshLine(const LineThing& line);
     void setLinesRawData(LineThing& line) const;
     void SetLinesLimits(LineThing& line) const;
+    // Removes every line and forgets the selected line, its handles and the
+    // line under the pointer, so that none of them is edited or read out
+    // once the lines are replaced.  True when the pointer was over a line.
+    bool removeLines();
 
     // The plot as a picture with its title lines, the drag-out text of its
     // shown points, and the plot on a printed page (sectioncanvasprint.cpp).

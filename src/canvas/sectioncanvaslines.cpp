@@ -97,6 +97,17 @@ void SectionCanvas::placeShapes()
     }
 }
 
+bool SectionCanvas::removeLines()
+{
+    const bool wasOver = LineOver != nullptr;
+    mLines.assign(1, nullptr);
+    LineEditing = nullptr;
+    EditHandles.assign(3, nullptr);
+    mMovingHandle = nullptr;
+    LineOver = nullptr;
+    return wasOver;
+}
+
 // ---- Composition ---------------------------------------------------------
 
 PixelRect SectionCanvas::lineArea(const LineThing& line, const EditHandle* h1, const EditHandle* h2) const

@@ -8,6 +8,7 @@
 #include "core/arrivals.h"
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
+#include "core/fitreport.h"
 #include "core/utilities.h"
 #include "platform/windowregistry.h"
 
@@ -82,25 +83,29 @@ public:
     virtual void setSpreadField(SpreadField field, const QString& text) = 0;
     virtual bool addLayer() = 0;
     virtual void showReflections() = 0;
+    // Enables or disables "Model from Picks" (the Fit and Plot windows do;
+    // stand-ins may leave it out).
+    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
+    // The status line (the Plot window's line edits; stand-ins may leave it out).
+    virtual void setStatusText(const QString& text) { (void)text; }
+    // Layers 1 to n of newLayers (element 0 unused; n the half-space) take
+    // the place of the model's layers, whatever their number; the layer list
+    // shows them, and the model counts as changed and not yet calculated
+    // (the Plot window's inversion; stand-ins may leave it out).
+    virtual void replaceLayers(const std::vector<layer>& newLayers) { (void)newLayers; }
     // Computes every arrival time and tells every open window, once.
     virtual void calculateTimes() = 0;
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
 
-    // ---- for the Plot and Fit windows (stand-ins may leave them out) ----
+    // ---- the unit commands of the other windows (stand-ins may leave
+    //      them out): the distance switches always answer true, the speed
+    //      switches false when that unit was in force already ----
     virtual bool changeToKilometers() { return false; }
     virtual bool changeToMeters() { return false; }
-    // True when the speed unit changed.
     virtual bool changeToKps() { return false; }
     virtual bool changeToMps() { return false; }
-    // Enables or disables "Model from Picks".
-    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
-    virtual void setStatusText(const QString& text) { (void)text; }
-    // Layers 1 to n of newLayers (element 0 unused; n the half-space) take
-    // the place of the model's layers, whatever their number; the layer list
-    // shows them, and the model counts as changed and not yet calculated.
-    virtual void replaceLayers(const std::vector<layer>& newLayers) { (void)newLayers; }
 };
 
 // What the model window (and a Plot or Fit window) asks of the Data window.
@@ -138,6 +143,8 @@ public:
     virtual dixLayer invertReflection(int column) const = 0;
     // The model window it belongs to, or null.
     virtual ModelWindowLink* modelWindow() const = 0;
+    // Its Fit window is closing: the Data window no longer refers to it.
+    virtual void forgetFitWindow(FitWindowLink* fit) { (void)fit; }
 };
 
 class FitWindowLink {
@@ -145,6 +152,9 @@ public:
     virtual ~FitWindowLink() = default;
     // How many lines the fit canvas holds (its line list's upper bound).
     virtual int fittedLineCount() const = 0;
+    // The fit lines as they lie, from index 1 (reflector 1 first), in the
+    // canvas's units: squared shown distance across, squared shown time up.
+    virtual std::vector<FitLine> fitLines() const = 0;
     // The Fit window itself (to show or close it); null until it exists.
     virtual QWidget* window() { return nullptr; }
     // Rebuilds the fit points from the Data window's picks; false when not a

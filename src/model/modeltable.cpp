@@ -237,6 +237,7 @@ void ModelTable::CreateControls()
     connect(AddLayerButton, &QPushButton::clicked, this, [this] { AddLayerButton_Action(); });
     connect(DeleteLayerButton, &QPushButton::clicked, this, [this] { DeleteLayerButton_Action(); });
     connect(CalcButton, &QPushButton::clicked, this, [this] { CalcButton_Action(); });
+    connect(FromPlotButton, &QPushButton::clicked, this, [this] { FromPlotButton_Action(); });
     connect(AirwaveCB, &QCheckBox::clicked, this, [this] { AirwaveCB_Action(); });
     connect(GroundRollCB, &QCheckBox::clicked, this, [this] { GroundRollCB_Action(); });
     connect(DirectWaveCB, &QCheckBox::clicked, this, [this] { DirectWaveCB_Action(); });

@@ -184,6 +184,9 @@ public:
     void AddLayerButton_Action();
     void DeleteLayerButton_Action();
     void CalcButton_Action();
+    // "Model from Picks": the layers above the half-space from the Fit
+    // window's lines.
+    void FromPlotButton_Action();
     void AirwaveCB_Action();
     void GroundRollCB_Action();
     void DirectWaveCB_Action();

@@ -43,6 +43,11 @@ void Prompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okBut
     runDialog(dialog);
 }
 
+void Prompts::notice(const QString& text, const QString& detail)
+{
+    message(text + QStringLiteral("\n\n") + detail);
+}
+
 Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
                                             const QString& alternate, const QString& cancel)
 {
@@ -58,6 +63,14 @@ void RealPrompts::message(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.exec();
+}
+
+void RealPrompts::notice(const QString& text, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
     box.exec();
 }
 
@@ -154,6 +167,11 @@ QVariant ScriptedPrompts::next()
 void ScriptedPrompts::message(const QString& text)
 {
     asked << "message: " + text;
+}
+
+void ScriptedPrompts::notice(const QString& text, const QString& detail)
+{
+    asked << "notice: " + text + " | " + detail;
 }
 
 Prompts::SaveAnswer ScriptedPrompts::savePrompt(const QString& text, const QString& detail)

@@ -18,6 +18,7 @@
 #include "platform/windowregistry.h"
 #include "plot/plotwindow.h"
 #include "support/datawindowstub.h"
+#include "support/modelwindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -44,40 +45,25 @@ QT_END_NAMESPACE
 namespace {
 
 // A model window stand-in: the default spread (10 geophones, 10 m apart,
-// 10 m from the shot) over 10 m at 500 m/s on 2000 m/s, times computed.
-class ModelStandIn : public QWidget, public ModelWindowLink {
+// 10 m from the shot) over 10 m at 500 m/s on 2000 m/s, times computed; it
+// keeps the Plot window and rebinds it on a unit switch, as the model window
+// does.
+class ModelStandIn : public ModelWindowStub {
 public:
-    ModelStandIn() : model(layeredModel({layerOf(10, 500), layerOf(0, 2000)}, 10, 10, 10))
+    ModelStandIn()
     {
+        model = layeredModel({layerOf(10, 500), layerOf(0, 2000)}, 10, 10, 10);
         setWindowTitle(QStringLiteral("Model Table[*]"));
     }
 
-    EarthModel model;
-    DisplayUnits units;
-    ArrivalsShown shown;
-    DataWindowLink* data = nullptr;
     PlotWindowLink* plot = nullptr;
-    QStringList calls;
     std::vector<layer> layersTaken;
 
-    QWidget* window() override { return this; }
-    const EarthModel& earthModel() const override { return model; }
-    DisplayUnits displayUnits() const override { return units; }
-    ArrivalsShown arrivalsShown() const override { return shown; }
-    bool modelChanged() const override { return false; }
-    DataWindowLink* dataWindow() const override { return data; }
     PlotWindowLink* plotWindow() const override { return plot; }
-    SectionWindowLink* sectionWindow() const override { return nullptr; }
-    void OpenDataWindow() override { calls << "OpenDataWindow"; }
     PlotWindowLink* OpenPlotWindow() override { return plot; }
-    SectionWindowLink* OpenSectionWindow() override
-    {
-        calls << "OpenSectionWindow";
-        return nullptr;
-    }
     void forgetWindow(QWidget* w) override
     {
-        calls << "forgetWindow";
+        ModelWindowStub::forgetWindow(w);
         if (plot && plot->window() == w)
             plot = nullptr;
     }
@@ -85,9 +71,6 @@ public:
     {
         calls << QStringLiteral("keepWindowLimits %1 %2x%3").arg(int(kind)).arg(limits[4]).arg(limits[3]);
     }
-    void checkClosedWindows() override { calls << "checkClosedWindows"; }
-    bool savePreferences() override { return true; }
-    // A unit switch reaches the plot as the model window's does: one binding.
     bool changeToSeconds() override { return switchUnits(units.distance, 1); }
     bool changeToMilliseconds() override { return switchUnits(units.distance, 0.001); }
     bool changeToKilometers() override { return switchUnits(1000, units.time); }
@@ -97,12 +80,6 @@ public:
         calls << "changeToKps";
         return true;
     }
-    void setSpreadField(SpreadField, const QString&) override {}
-    bool addLayer() override { return true; }
-    void showReflections() override {}
-    void calculateTimes() override {}
-    bool OpenModel(const QString&) override { return false; }
-    void enableFromPlotButton(bool enabled) override { calls << QStringLiteral("enableFromPlotButton %1").arg(enabled); }
     void setStatusText(const QString& text) override { calls << "status " + text; }
     void replaceLayers(const std::vector<layer>& newLayers) override
     {
@@ -583,11 +560,11 @@ TEST_F(PlotWindowTest, ClosingAndDeactivatingTellTheModelWindow)
     canvas().isChanged = true;
     plot->Event_Deactivate();
     EXPECT_EQ(model.calls,
-              QStringList({"status Model produced times, plot edited", "enableFromPlotButton 1"}));
+              QStringList({"status Model produced times, plot edited", "enableFromPlotButton true"}));
     model.calls.clear();
     plot->resize(500, 300);
     EXPECT_TRUE(plot->close());
-    EXPECT_EQ(model.calls, QStringList({"forgetWindow", "enableFromPlotButton 0",
+    EXPECT_EQ(model.calls, QStringList({"forgetWindow", "enableFromPlotButton false",
                                         QStringLiteral("keepWindowLimits 1 500x%1").arg(300 - plot->menuBarHeight()),
                                         "checkClosedWindows"}));
 }
@@ -613,7 +590,7 @@ TEST_F(PlotWindowTest, InvertLinesWritesTheLayersOfTheLinePairs)
     add(0, 0, L, L / 500 * 1000);
     add(0, L / 500 * 1000, L, 0);
     EXPECT_TRUE(plot->invertLines());
-    EXPECT_EQ(model.calls, QStringList({"replaceLayers", "enableFromPlotButton 0"}));
+    EXPECT_EQ(model.calls, QStringList({"replaceLayers", "enableFromPlotButton false"}));
     ASSERT_EQ(model.layersTaken.size(), 2u);
     EXPECT_DOUBLE_EQ(model.layersTaken[1].velocity, 500);
     EXPECT_EQ(model.layersTaken[1].thickness, halfSpaceThickness);
