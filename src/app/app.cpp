@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "platform/windowservices.h"
 #include "plot/plotwindow.h"
+#include "section/sectionwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ App::App()
     windowMakers().dataWindow = [] { return new DataWindow; };
     windowMakers().plotWindow = [] { return new PlotWindow; };
     windowMakers().fitWindow = [] { return new FitWindow; };
+    windowMakers().sectionWindow = [] { return new SectionWindow; };
     // ... and the commands that windows and dialogs serve.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };

@@ -926,7 +926,8 @@ Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>&
         return nullptr;
     if (auto* placed = qobject_cast<ProgramWindow*>(made->window()))
         placeAtLimits(*placed, limits);
-    // A window that could not take the model is not kept (it stays open).
+    // A window that could not take the model is not kept (the cross-section
+    // window then tells the user and closes itself).
     if (!made->loadModelData(*this))
         return nullptr;
     if (prepare)

@@ -145,8 +145,8 @@ private:
     // A typed limit (the left one, or the right one) taken when it lies
     // before (after) the other end, else refused with a beep.
     void applyTimeLimit(QLineEdit* field, bool left);
-    // A command the model window carries out; false without one.
-    bool byModelWindow(bool (ModelWindowLink::*command)());
+    // A unit command of the model window; not handled without one.
+    bool unitCommand(bool (ModelWindowLink::*command)());
     // Sizes the six point arrays to last index count (new points hidden).
     void resizePoints(std::size_t count);
     // The symbol of a pick of group r: hidden, or a triangle above (odd r)

@@ -2,15 +2,10 @@
 // print), the data points, the other windows and the units, which the model
 // window carries out.
 
+#include "canvas/plotpicture.h"
 #include "canvas/sectioncanvas.h"
 #include "platform/menu.h"
-#include "platform/picturefile.h"
-#include "platform/prompts.h"
 #include "plot/plotwindow.h"
-
-#include <QClipboard>
-#include <QFileInfo>
-#include <QGuiApplication>
 
 void PlotWindow::AddMenuHandlers()
 {
@@ -52,10 +47,7 @@ void PlotWindow::Event_EnableMenuItems()
 
 bool PlotWindow::_EditCopy_Action()
 {
-    const QImage picture = myPlotCanvas->MakePicture();
-    if (!picture.isNull())
-        QGuiApplication::clipboard()->setImage(picture);
-    return true;
+    return copyPlotPicture(*myPlotCanvas);
 }
 
 bool PlotWindow::_WindowModel_Action()
@@ -71,24 +63,10 @@ bool PlotWindow::_WindowModel_Action()
 
 bool PlotWindow::_FileSaveModel_Action()
 {
-    const QImage picture = myPlotCanvas->MakePicture();
-    if (picture.isNull()) {
-        prompts().message(QStringLiteral("Problem making a picture of the plot.  Please report this error"));
-        return true;
-    }
-    const QString path = prompts().saveFile(QStringLiteral("Save Picture"), QStringLiteral("Plot.png"),
-                                            pictureFileFilter());
-    if (path.isEmpty())
-        return false;
-    if (!writePictureFile(path, picture)) {
-        prompts().message(
-            QStringLiteral("The picture could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
-        return false;
-    }
-    return true;
+    return savePlotPicture(*myPlotCanvas, QStringLiteral("Plot.png"));
 }
 
-bool PlotWindow::byModelWindow(bool (ModelWindowLink::*command)())
+bool PlotWindow::unitCommand(bool (ModelWindowLink::*command)())
 {
     ModelWindowLink* m = myModelWindow.get();
     return m && (m->*command)();
@@ -96,32 +74,32 @@ bool PlotWindow::byModelWindow(bool (ModelWindowLink::*command)())
 
 bool PlotWindow::_Unitsmillisecondsms_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToMilliseconds);
+    return unitCommand(&ModelWindowLink::changeToMilliseconds);
 }
 
 bool PlotWindow::_Unitssecondss_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToSeconds);
+    return unitCommand(&ModelWindowLink::changeToSeconds);
 }
 
 bool PlotWindow::_Unitsmetersm_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToMeters);
+    return unitCommand(&ModelWindowLink::changeToMeters);
 }
 
 bool PlotWindow::_Unitskilometers_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToKilometers);
+    return unitCommand(&ModelWindowLink::changeToKilometers);
 }
 
 bool PlotWindow::_Unitskms_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToKps);
+    return unitCommand(&ModelWindowLink::changeToKps);
 }
 
 bool PlotWindow::_Unitsms_Action()
 {
-    return byModelWindow(&ModelWindowLink::changeToMps);
+    return unitCommand(&ModelWindowLink::changeToMps);
 }
 
 bool PlotWindow::_FilePrint_Action()

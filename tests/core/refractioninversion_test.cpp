@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// A spread of 24 geophones 5 m apart, 10 m beyond each end: the shots are
-// 135 m apart.
-EarthModel dippingModel(const std::vector<layer>& fromTop)
+// Layers from the top as (thickness, velocity, dip) over a spread of 24
+// geophones 5 m apart, 10 m beyond each end: the shots are 135 m apart.
+EarthModel dippingModel(const std::vector<std::tuple<double, double, double>>& fromTop)
 {
-    return layeredModel(fromTop, 24, 10, 5);
+    EarthModel m = layeredModel(fromTop, 24, 10, 5);
+    calculateTimes(m);
+    return m;
 }
 
 // The two lines of each layer in display units (metres per distance unit du,
@@ -69,15 +72,15 @@ void expectModelBack(const EarthModel& m)
 
 TEST(InvertLines, GivesBackTwoAndThreeLayerDippingModels)
 {
-    expectModelBack(dippingModel({layerOf(10, 500, 2), layerOf(0, 2000, 0)}));
-    expectModelBack(dippingModel({layerOf(10, 500, -3), layerOf(0, 2000, 0)}));
-    expectModelBack(dippingModel({layerOf(8, 600, 1), layerOf(15, 1500, -2), layerOf(0, 4000, 0)}));
-    expectModelBack(dippingModel({layerOf(12, 800, -1.5), layerOf(20, 1800, 2.5), layerOf(0, 5200, 0)}));
+    expectModelBack(dippingModel({{10, 500, 2}, {0, 2000, 0}}));
+    expectModelBack(dippingModel({{10, 500, -3}, {0, 2000, 0}}));
+    expectModelBack(dippingModel({{8, 600, 1}, {15, 1500, -2}, {0, 4000, 0}}));
+    expectModelBack(dippingModel({{12, 800, -1.5}, {20, 1800, 2.5}, {0, 5200, 0}}));
 }
 
 TEST(InvertLines, ForwardFlatterThanReverseIsAPositiveDip)
 {
-    const EarthModel m = dippingModel({layerOf(10, 500, 4), layerOf(0, 2000, 0)});
+    const EarthModel m = dippingModel({{10, 500, 4}, {0, 2000, 0}});
     const std::vector<TravelTimeLine> lines = linesOf(m, 1, 0.001);
     EXPECT_LT(lines[3].trueSlope(), -lines[4].trueSlope());
     const LineInversion r = invertLines(lines, shotDistance(m), 1, 0.001);
@@ -105,7 +108,7 @@ TEST(InvertLines, TooFewLinesAndAnOddLine)
 
 TEST(InvertLines, OrderTestRefusesFasterLayersAbove)
 {
-    const EarthModel m = dippingModel({layerOf(8, 600, 1), layerOf(15, 1500, -2), layerOf(0, 4000, 0)});
+    const EarthModel m = dippingModel({{8, 600, 1}, {15, 1500, -2}, {0, 4000, 0}});
     const double L = shotDistance(m);
 
     // The forward line of pair 3 steeper than that of pair 2.
@@ -138,7 +141,7 @@ TEST(InvertLines, ReciprocityWithinFifteenPercent)
     EXPECT_EQ(r.message, reciprocityMessage);
 
     // Only the deepest pair counts, read at the reverse shot in display units.
-    const EarthModel m = dippingModel({layerOf(10, 500, 2), layerOf(0, 2000, 0)});
+    const EarthModel m = dippingModel({{10, 500, 2}, {0, 2000, 0}});
     std::vector<TravelTimeLine> lines = linesOf(m, 1000, 1);
     lines[2].t1 *= 1.5;   // the direct wave's reverse time, far off
     EXPECT_NE(invertLines(lines, shotDistance(m), 1000, 1).message, reciprocityMessage);
@@ -148,7 +151,7 @@ TEST(InvertLines, ReciprocityWithinFifteenPercent)
 
 TEST(InvertLines, LinesWithoutARealRayAreRefused)
 {
-    const EarthModel m = dippingModel({layerOf(10, 500, 0), layerOf(0, 2000, 0)});
+    const EarthModel m = dippingModel({{10, 500, 0}, {0, 2000, 0}});
     const double L = shotDistance(m);
 
     // A forward head wave slower than the top layer's mean speed (arcsine

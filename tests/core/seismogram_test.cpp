@@ -18,12 +18,16 @@ namespace {
 // apart, 10 m from the shot; times computed.
 EarthModel twoLayers(double lowerVelocity = 2000)
 {
-    return layeredModel({layerOf(10, 500), layerOf(0, lowerVelocity)}, 10, 10, 10);
+    EarthModel m = layeredModel({{10, 500, 0}, {0, lowerVelocity, 0}});
+    calculateTimes(m);
+    return m;
 }
 
 EarthModel halfSpaceOnly()
 {
-    return layeredModel({layerOf(0, 500)}, 10, 10, 10);
+    EarthModel m = layeredModel({{0, 500, 0}});
+    calculateTimes(m);
+    return m;
 }
 
 constexpr ArrivalsShown allFive{true, true, true, true, true};

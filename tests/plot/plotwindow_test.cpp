@@ -52,7 +52,8 @@ class ModelStandIn : public ModelWindowStub {
 public:
     ModelStandIn()
     {
-        model = layeredModel({layerOf(10, 500), layerOf(0, 2000)}, 10, 10, 10);
+        model = layeredModel({{10, 500, 0}, {0, 2000, 0}});
+        ::calculateTimes(model);
         setWindowTitle(QStringLiteral("Model Table[*]"));
     }
 

@@ -44,6 +44,8 @@ public:
     bool changeToMilliseconds() override { return unitCall("changeToMilliseconds"); }
     bool changeToKilometers() override { return unitCall("changeToKilometers"); }
     bool changeToMeters() override { return unitCall("changeToMeters"); }
+    bool changeToKps() override { return unitCall("changeToKps"); }
+    bool changeToMps() override { return unitCall("changeToMps"); }
     void setSpreadField(SpreadField, const QString&) override {}
     bool addLayer() override { return true; }
     void showReflections() override { shown.reflections = true; }
