@@ -3,6 +3,7 @@
 // every geophone with its arrival times and amplitude coefficients.  Plain
 // C++: the windows read and write these records directly.
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,19 @@ void calculateTimes(EarthModel& m);
 // The same on the given number of threads (1: this thread alone); the
 // results are the same, bit for bit, whatever the number.
 void calculateTimes(EarthModel& m, int threads);
+// How far a calculation running on other threads has come (geophones done),
+// and the request to end it early.
+struct CalculationProgress {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+};
+// calculateTimes(m, threads) reporting into progress; it ends early, with the
+// times incomplete, once progress.stop is set, and then answers false.
+bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress);
+// A measure of a calculation's work, growing as the geophones times the
+// square of the layers (each reflection is traced through the layers above
+// it).  A model of 1,000 geophones and 20 layers measures 400,000.
+double calculationWork(const EarthModel& m);
 // The threads calculateTimes uses: one for a small model, where starting
 // threads costs more than it saves; else up to one per core, each with a
 // share of at least 2,000 geophone-layer pairs.

@@ -167,9 +167,10 @@ TEST_F(DataWindowTest, UnitsAndUncertaintiesRewriteTheCells)
     typeInto(0, 2, "12.5");
     const QString model0 = cell(0, 3);
     EXPECT_EQ(heading(3), "Refl.1");
-    // The misfit comes from the model's full-precision time, not its text.
+    // The misfit comes from the model's full-precision time, not its text,
+    // and has the significant digits of the cells.
     const double rms = std::abs((Val("12.5") * 0.001 - m->phones[1].reflectionTime[1]) / 0.001);
-    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Str(rms)) + " ms");
+    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Utilities::formattedString(rms)) + " ms");
 
     // Seconds: every time cell is rewritten, empty cells stay empty.
     QApplication::setActiveWindow(m);

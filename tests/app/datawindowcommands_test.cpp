@@ -372,7 +372,8 @@ TEST_F(DataCommandsTest, PasteModelTimesFillsThePicksAndAsksFirst)
         EXPECT_EQ(cell(r, 3), "") << r;
         EXPECT_EQ(cell(r, 5), cell(r, 7)) << r;
     }
-    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: 0 ms| Refl 2: 0 ms");
+    const QString zero = QString::fromStdString(Utilities::formattedString(0));
+    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + zero + " ms| Refl 2: " + zero + " ms");
     EXPECT_TRUE(d->isWindowModified());
 
     // Save Data first, to a file that cannot be written: no paste.
