@@ -3,7 +3,8 @@
 // every geophone with its arrival times and amplitude coefficients.  Plain
 // C++: the windows read and write these records directly.
 
-#include <atomic>
+#include "core/progress.h"
+
 #include <optional>
 #include <vector>
 
@@ -67,14 +68,9 @@ void calculateTimes(EarthModel& m);
 // The same on the given number of threads (1: this thread alone); the
 // results are the same, bit for bit, whatever the number.
 void calculateTimes(EarthModel& m, int threads);
-// How far a calculation running on other threads has come (geophones done),
-// and the request to end it early.
-struct CalculationProgress {
-    std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
-};
-// calculateTimes(m, threads) reporting into progress; it ends early, with the
-// times incomplete, once progress.stop is set, and then answers false.
+// calculateTimes(m, threads) counting the geophones done in progress; it ends
+// early, with the times incomplete, once progress.stop is set, and then
+// answers false.
 bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress);
 // A measure of a calculation's work, growing as the geophones times the
 // square of the layers (each reflection is traced through the layers above

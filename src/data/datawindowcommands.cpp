@@ -33,7 +33,7 @@ const QString defaultName = QStringLiteral("mySondrixData");
 
 QString askSavePath()
 {
-    return prompts().saveFile(saveCaption, defaultName, FileTypes::pApplicationText.filter());
+    return FileTypes::chooseFileToSave(saveCaption, defaultName);
 }
 
 } // namespace

@@ -25,8 +25,7 @@
 
 bool ModelTable::_FileSaveModel_Action()
 {
-    const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                            FileTypes::pApplicationText.filter());
+    const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"));
     if (!path.isEmpty())
         SaveModel(path);
     // Handled or not, nothing further serves this command.

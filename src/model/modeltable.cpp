@@ -336,8 +336,8 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         if (answer == Prompts::Cancel)
             return true;
         if (answer == Prompts::Save) {
-            const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                                    FileTypes::pApplicationText.filter());
+            const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"),
+                                                             QStringLiteral("mySondrixModel"));
             // A cancelled file dialog is a change of mind: keep the window
             // and its edits, and stop a quit in progress.
             if (path.isEmpty())

@@ -10,6 +10,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -19,6 +20,11 @@ std::unique_ptr<Prompts>& current()
     return p;
 }
 } // namespace
+
+QString programName()
+{
+    return QStringLiteral("Sondrix");
+}
 
 Prompts& prompts()
 {
@@ -43,6 +49,11 @@ void Prompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okBut
     runDialog(dialog);
 }
 
+void Prompts::showProgress(QProgressDialog& dialog)
+{
+    dialog.show();
+}
+
 Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
                                             const QString& alternate, const QString& cancel)
 {
@@ -56,7 +67,7 @@ Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& 
 
 void RealPrompts::message(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
@@ -69,7 +80,7 @@ Prompts::SaveAnswer RealPrompts::savePrompt(const QString& text, const QString& 
 Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
                                                 const QString& alternate, const QString& cancel)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, programName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.setInformativeText(detail);
     QPushButton* save = box.addButton(action, QMessageBox::AcceptRole);
@@ -88,7 +99,7 @@ Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QStri
 
 bool RealPrompts::question(const QString& text, const QString& yesCaption, const QString& noCaption)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, programName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
@@ -103,9 +114,9 @@ int RealPrompts::runDialog(QDialog& dialog)
     return dialog.exec();
 }
 
-QString RealPrompts::openFile(const QString& caption, const QString& filter)
+QString RealPrompts::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
 QString RealPrompts::saveFile(const QString& caption, const QString& suggestedName, const QString& filter)
@@ -195,9 +206,10 @@ int ScriptedPrompts::runDialog(QDialog& dialog)
     return v.isValid() ? v.toInt() : int(QDialog::Rejected);
 }
 
-QString ScriptedPrompts::openFile(const QString& caption, const QString& filter)
+QString ScriptedPrompts::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    asked << "open: " + caption + (filter.isEmpty() ? QString() : " | " + filter);
+    asked << "open: " + caption + (filter.isEmpty() ? QString() : " | " + filter)
+                 + (folder.isEmpty() ? QString() : " | in " + folder);
     return next().toString();
 }
 
@@ -230,6 +242,17 @@ void ScriptedPrompts::beep()
 {
     ++beeps;
     asked << "beep";
+}
+
+void ScriptedPrompts::showProgress(QProgressDialog& dialog)
+{
+    asked << "progress: " + dialog.labelText();
+    dialog.show();
+    if (!dialogScripts.empty()) {
+        DialogScript f = std::move(dialogScripts.front());
+        dialogScripts.pop_front();
+        f(dialog);
+    }
 }
 
 void ScriptedPrompts::openUrl(const QUrl& url)

@@ -1,0 +1,103 @@
+#include "platform/backgroundwork.h"
+
+#include "platform/prompts.h"
+
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace {
+
+std::chrono::milliseconds& delaySetting()
+{
+    static std::chrono::milliseconds delay{500};
+    return delay;
+}
+
+} // namespace
+
+std::chrono::milliseconds progressDelay()
+{
+    return delaySetting();
+}
+
+void setProgressDelay(std::chrono::milliseconds delay)
+{
+    delaySetting() = delay;
+}
+
+bool runInBackground(const QString& label, int total, CalculationProgress& progress,
+                     const std::function<void()>& work, QWidget* owner)
+{
+    QEventLoop loop;
+    std::atomic<bool> finished{false};
+    std::exception_ptr failure;
+    // Should this thread fail while the work runs, the work is told to stop
+    // before the thread waits for it on the way out.
+    struct StopWhenFailing {
+        CalculationProgress& progress;
+        ~StopWhenFailing()
+        {
+            if (std::uncaught_exceptions() > 0)
+                progress.stop = true;
+        }
+    };
+    std::jthread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Set before the wake-up is posted: a wait that starts after this
+        // point sees it and does not start.
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    const StopWhenFailing stopWhenFailing{progress};
+
+    // First a short wait without a dialog, in which nothing but painting and
+    // timers runs: no click or key can change what the work started from.
+    if (progressDelay().count() > 0 && !finished) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(progressDelay());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    if (!finished) {
+        // The dialog is modal, so Cancel is the one control that works.
+        QProgressDialog dialog(label, QObject::tr("Cancel"), 0, std::max(total, 1), owner);
+        dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        dialog.setWindowTitle(programName());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        // The bar is set directly: the dialog's own setValue would run the
+        // event loop from inside this one.
+        auto* bar = new QProgressBar(&dialog);
+        bar->setRange(0, std::max(total, 1));
+        dialog.setBar(bar);
+        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.stop = true; });
+        QTimer update;
+        QObject::connect(&update, &QTimer::timeout, bar, [&] {
+            bar->setValue(std::clamp(progress.done.load(), 0, std::max(total, 1)));
+            if (dialog.wasCanceled())
+                progress.stop = true;
+        });
+        update.start(100);
+        prompts().showProgress(dialog);
+        if (!finished)
+            loop.exec();
+    }
+
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return !progress.stop;
+}
