@@ -148,19 +148,15 @@ bool ModelTable::_EditCopyModel_Action()
 bool ModelTable::_WindowPlot_Action()
 {
     // A first window onto the model shows freshly computed times.
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     return OpenPlotWindow() != nullptr;
 }
 
 bool ModelTable::_WindowData_Action()
 {
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     OpenDataWindow();
     return true;
 }

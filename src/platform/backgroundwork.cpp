@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -37,6 +38,36 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
+    const int steps = std::max(total, 1);
+
+    // The dialog is modal, so Cancel is the one control that works.  Its bar
+    // is set directly: the dialog's own setValue would run the event loop
+    // from inside this one.
+    std::unique_ptr<QProgressDialog> dialog;
+    QTimer update;
+    const auto showDialog = [&] {
+        dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps, owner);
+        dialog->setObjectName(QStringLiteral("ProgressDialog"));
+        dialog->setWindowTitle(programName());
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        auto* bar = new QProgressBar(dialog.get());
+        bar->setRange(0, steps);
+        dialog->setBar(bar);
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [&progress] { progress.stop = true; });
+        QObject::connect(&update, &QTimer::timeout, bar, [&, bar] {
+            bar->setValue(std::clamp(progress.done.load(), 0, steps));
+            if (dialog->wasCanceled())
+                progress.stop = true;
+        });
+        update.start(100);
+        prompts().showProgress(*dialog);
+    };
+    // Without a delay the dialog is up before the work starts.
+    if (progressDelay().count() <= 0)
+        showDialog();
+
     // Should this thread fail while the work runs, the work is told to stop
     // before the thread waits for it on the way out.
     struct StopWhenFailing {
@@ -62,41 +93,20 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
 
     // First a short wait without a dialog, in which nothing but painting and
     // timers runs: no click or key can change what the work started from.
-    if (progressDelay().count() > 0 && !finished) {
+    if (!dialog && !finished) {
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(progressDelay());
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-
-    if (!finished) {
-        // The dialog is modal, so Cancel is the one control that works.
-        QProgressDialog dialog(label, QObject::tr("Cancel"), 0, std::max(total, 1), owner);
-        dialog.setObjectName(QStringLiteral("ProgressDialog"));
-        dialog.setWindowTitle(programName());
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        // The bar is set directly: the dialog's own setValue would run the
-        // event loop from inside this one.
-        auto* bar = new QProgressBar(&dialog);
-        bar->setRange(0, std::max(total, 1));
-        dialog.setBar(bar);
-        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.stop = true; });
-        QTimer update;
-        QObject::connect(&update, &QTimer::timeout, bar, [&] {
-            bar->setValue(std::clamp(progress.done.load(), 0, std::max(total, 1)));
-            if (dialog.wasCanceled())
-                progress.stop = true;
-        });
-        update.start(100);
-        prompts().showProgress(dialog);
-        if (!finished)
-            loop.exec();
-    }
+    if (!finished && !dialog)
+        showDialog();
+    if (!finished)
+        loop.exec();
 
     worker.join();
+    update.stop();
     if (failure)
         std::rethrow_exception(failure);
     return !progress.stop;
