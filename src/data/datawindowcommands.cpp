@@ -306,6 +306,8 @@ void DataWindow::OpenData(const QString& path)
     changed_ = false;
     setModifiedMark(false);
     reloadPlot();
+    // The picks are new: so is their misfit.
+    updateRMS();
 }
 
 // ---------------------------------------------------------------- copy and print
@@ -314,12 +316,16 @@ void DataWindow::copyData()
 {
     if (!myModelTable)
         return;
+    // The cell being edited counts with its text as typed.
+    mDelegate->finishEdit();
     QApplication::clipboard()->setText(
         qs(mTable.copyData(titleWithoutMark().toStdString(), myModelTable->earthModel(), view())));
 }
 
 bool DataWindow::_FilePrint_Action()
 {
+    // The cell being edited is printed with its text as typed.
+    mDelegate->finishEdit();
     QPrinter printer(QPrinter::HighResolution);
     if (!PrintSetup::instance().preparePrinter(printer))
         return false;
