@@ -48,12 +48,15 @@ bool placeAtLimits(ProgramWindow& window, const Utilities::WindowLimits& limits)
 
 void keepOnScreen(QWidget& window)
 {
-    // The whole window, its menu bar included.
+    // The whole window, its menu bar and (once the platform has told) its
+    // frame included.
     const QRect g = window.geometry();
-    const QSize least = window.minimumSize();
+    const QRect f = window.frameGeometry();
+    const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QSize least = window.minimumSize().grownBy(frame);
     const Utilities::WindowLimits r =
-        Utilities::checkWindowLimits(g.top(), g.left(), g.height(), g.width(), least.height(), least.width());
-    const QRect fitted(r[2], r[1], r[4], r[3]);
+        Utilities::checkWindowLimits(f.top(), f.left(), f.height(), f.width(), least.height(), least.width());
+    const QRect fitted = QRect(r[2], r[1], r[4], r[3]).marginsRemoved(frame);
     if (fitted != g)
         window.setGeometry(fitted);
 }

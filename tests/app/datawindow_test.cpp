@@ -5,6 +5,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QFile>
 #include <QImage>
@@ -406,6 +408,26 @@ TEST_F(DataWindowTest, ALongMisfitLineWrapsAboveTheTable)
     QApplication::processEvents();
     EXPECT_LT(d->RMSText->height(), narrowHeight);
     EXPECT_GE(d->TimesListBox->geometry().top(), d->RMSText->geometry().bottom());
+}
+
+TEST_F(DataWindowTest, OpensWhollyOnTheScreen)
+{
+    // The model window in the screen's lower right corner: the Data window
+    // opened from it does not follow it off the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m->move(screen.right() - m->frameGeometry().width() - 5, screen.bottom() - m->frameGeometry().height() - 5);
+    WindowRegistry::instance().bringToFront(m);
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(screen.contains(d->frameGeometry())) << d->frameGeometry().x() << "," << d->frameGeometry().y() << " " << d->frameGeometry().width() << "x" << d->frameGeometry().height() << " screen " << screen.width() << "x" << screen.height() << " geometry " << d->geometry().y() << "+" << d->geometry().height();
+    EXPECT_GE(d->clientSize().width(), 64);
+    // A rectangle kept from an earlier, larger screen is brought onto it too.
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m->dataWinLimits = {0, screen.bottom() - 50, screen.right() - 40, 900, 1200};
+    d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(screen.contains(d->geometry()));
 }
 
 } // namespace
