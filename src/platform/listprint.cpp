@@ -59,24 +59,31 @@ int widestWord(const QPainter& g, const QString& text)
 }
 
 // Widens the printed columns that are narrower than their widest word, at the
-// cost of the columns with room to spare; when the page is too narrow for
-// every word, the columns share it by their needs.
-void fitColumns(std::vector<int>& widths, const std::vector<int>& printed, const std::vector<int>& needs)
+// cost of the columns with room to spare.  When the page is too narrow for
+// every word, the cells' words come first (a heading may break inside a
+// word); when it is too narrow even for those, the columns share the page by
+// their needs.
+void fitColumns(std::vector<int>& widths, const std::vector<int>& printed, const std::vector<int>& needs,
+                const std::vector<int>& cellNeeds)
 {
-    long long shortBy = 0, spare = 0, total = 0, needed = 0;
+    long long shortBy = 0, spare = 0, total = 0, needed = 0, cellsNeeded = 0;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const int w = widths[static_cast<std::size_t>(printed[i])];
         shortBy += std::max(0, needs[i] - w);
         spare += std::max(0, w - needs[i]);
         total += w;
         needed += needs[i];
+        cellsNeeded += cellNeeds[i];
     }
     if (shortBy == 0 || needed <= 0)
         return;
+    const long long headingsNeed = needed - cellsNeeded;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         int& w = widths[static_cast<std::size_t>(printed[i])];
         if (spare >= shortBy)
             w = w < needs[i] ? needs[i] : w - static_cast<int>(shortBy * (w - needs[i]) / spare);
+        else if (cellsNeeded <= total && headingsNeed > 0)
+            w = cellNeeds[i] + static_cast<int>((total - cellsNeeded) * (needs[i] - cellNeeds[i]) / headingsNeed);
         else
             w = static_cast<int>(total * needs[i] / needed);
     }
@@ -158,16 +165,17 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
     const int clearance = Int32(4 * s);
     {
         std::vector<int> needs(printed.size(), 0);
-        setFont(true);
-        for (std::size_t i = 0; i < printed.size(); ++i)
-            needs[i] = widestWord(*g, heading(printed[i]));
+        std::vector<int> cellNeeds(printed.size(), 0);
         setFont(false);
         for (const std::vector<ListCell>& row : list.rows)
             for (std::size_t i = 0; i < printed.size(); ++i)
-                needs[i] = std::max(needs[i], widestWord(*g, cellOf(row, printed[i])));
-        for (int& need : needs)
-            need += clearance + 1;
-        fitColumns(widths, printed, needs);
+                cellNeeds[i] = std::max(cellNeeds[i], widestWord(*g, cellOf(row, printed[i])));
+        setFont(true);
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            cellNeeds[i] += clearance + 1;
+            needs[i] = std::max(cellNeeds[i], widestWord(*g, heading(printed[i])) + clearance + 1);
+        }
+        fitColumns(widths, printed, needs, cellNeeds);
     }
     auto width = [&](int c) { return widths[static_cast<std::size_t>(c)]; };
     auto textWidth = [&](int c) { return std::max(1, width(c) - clearance); };

@@ -294,6 +294,29 @@ TEST_F(DataCommandsTest, PrintingAsksForAPageSetupFirstAndWritesThePdf)
     EXPECT_EQ(scripted().asked.filter("print").size(), 1);
 }
 
+TEST_F(DataCommandsTest, PrintedTableOfThreeReflectorsWithUncertainties)
+{
+    threeReflectors();
+    m->AirwaveCB->setChecked(true);
+    m->FirstRefractCB->setChecked(true);
+    m->calculateTimes();
+    Utilities::useErrorBars = true;
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->table().columnCount(), 13);
+    for (int r = 0; r < 10; ++r) {
+        d->table().setCell(r, 2, Str(20.125 + r));
+        d->table().setCell(r, 3, "0.5");
+        d->table().setCell(r, 5, Str(40.0625 + r));
+    }
+    const QString pdf = testOutputPath("datawindow_print_reflectors.pdf");
+    QFile::remove(pdf);
+    scripted().answer(true);
+    scripted().answer(pdf);
+    EXPECT_TRUE(d->_FilePrint_Action());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
 TEST_F(DataCommandsTest, ClosingWithUnsavedPicksAsks)
 {
     DataWindow* d = openFromMenu();
