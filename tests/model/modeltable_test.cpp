@@ -892,6 +892,7 @@ TEST_F(ModelTableTest, LargeModelsAreCalculatedBehindAProgressDialogThatCancels)
     bool untouchedMeanwhile = false;
     scripted().answerDialog([&](QDialog& d) {
         untouchedMeanwhile = d.isModal() && w->phones[300].reflectionTime == before.phones[300].reflectionTime;
+        d.grab().save(testOutputPath("progress.png"));
         return 0;
     });
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
