@@ -1,17 +1,21 @@
 #include "app/app.h"
 
 #include "app/openfile.h"
+#include "core/shapething.h"
 #include "core/utilities.h"
 #include "data/datawindow.h"
 #include "dialogs/aboutwindow.h"
 #include "dialogs/prefswindow.h"
+#include "fit/fitwindow.h"
 #include "help/helpengine.h"
 #include "links/windowlinks.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowservices.h"
+#include "section/sectionwindow.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -43,6 +47,8 @@ App::App()
 
     // The wiring: the windows that one window opens for another ...
     windowMakers().dataWindow = [] { return new DataWindow; };
+    windowMakers().fitWindow = [] { return new FitWindow; };
+    windowMakers().sectionWindow = [] { return new SectionWindow; };
     // ... and the commands that windows and dialogs serve.
     hooks.showAbout = showAboutWindow;
     hooks.showPreferences = [] { PrefsWindow::instance()->Show(); };
@@ -50,6 +56,13 @@ App::App()
     // The unit commands switch the units of the model window, creating one
     // when none is open.
     hooks.switchUnits = [](const QString& item) { return ModelTable::instance()->menuAction(item); };
+    // Shapes convert their data points to the distance unit the Units menu marks.
+    distanceUnitMarks = [] {
+        const Menu& menu = Menu::instance();
+        const QAction* metres = menu.item(QStringLiteral("Unitsmetersm"));
+        const QAction* kilometres = menu.item(QStringLiteral("Unitskilometers"));
+        return DistanceUnitMarks{metres && metres->isChecked(), kilometres && kilometres->isChecked()};
+    };
 }
 
 void App::Event_Open()

@@ -3,20 +3,14 @@
 // arithmetic the canvas does with them (hit tests, repaint rectangles, drag
 // steps).  Plain records: the canvas widget draws and moves them.
 
+#include "core/edithandle.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
 #include <memory>
-
-// A drag handle: a width by height square centred on (x, y), in canvas pixels.
-struct EditHandle {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
 
 // The readout sent with a canvas's MyMessage is a keyed collection in one of
 // two forms: the line form ("App Vel", "Intercept") or the clear form

@@ -442,8 +442,3 @@ void SectionCanvas::Plot_Data(QPainter& g)
         Utilities::drawSymbol(g, shape[i], symbolSize, true, x, y, ColorLine);
     }
 }
-
-void SectionCanvas::drawWiggles(QPainter&)
-{
-    // Traces join the background together with their shape class.
-}

@@ -87,6 +87,10 @@ public:
     void RefreshLine(const LineThing& line);
     void setLinesRawData(LineThing& line) const;
     void SetLinesLimits(LineThing& line) const;
+    // Removes every line and forgets the selected line, its handles and the
+    // line under the pointer, so that none of them is edited or read out
+    // once the lines are replaced.  True when the pointer was over a line.
+    bool removeLines();
 
     // The plot as a picture with its title lines, the drag-out text of its
     // shown points, and the plot on a printed page (sectioncanvasprint.cpp).
@@ -121,6 +125,9 @@ protected:
     void composeShapes(QPainter& g);
     // Draws the seismogram traces of the background with their labels.
     void drawWiggles(QPainter& g);
+    // Draws the polygons with their labels, in index order.  This and
+    // drawWiggles are in sectioncanvasshapes.cpp.
+    void drawPolygons(QPainter& g);
     // Makes a picture for the composition buffer; a null image when it cannot.
     virtual QImage newBufferImage(const QSize& size) const;
 

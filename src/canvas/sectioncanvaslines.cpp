@@ -90,10 +90,22 @@ void SectionCanvas::placeShapes()
     for (std::size_t i = 1; i < mLines.size(); ++i)
         if (mLines[i])
             SetLinesLimits(*mLines[i]);
+    rebuildShapes();
     if (LineEditing) {
         EditHandles[1] = LineEditing->rightHandle();
         EditHandles[2] = LineEditing->leftHandle();
     }
+}
+
+bool SectionCanvas::removeLines()
+{
+    const bool wasOver = LineOver != nullptr;
+    mLines.assign(1, nullptr);
+    LineEditing = nullptr;
+    EditHandles.assign(3, nullptr);
+    mMovingHandle = nullptr;
+    LineOver = nullptr;
+    return wasOver;
 }
 
 // ---- Composition ---------------------------------------------------------
@@ -132,6 +144,7 @@ void SectionCanvas::composeShapes(QPainter& g)
     g.setRenderHint(QPainter::Antialiasing, false);
     g.setRenderHint(QPainter::TextAntialiasing, false);
 
+    drawPolygons(g);
     if (showLines) {
         const QFont font = lineLabelFont(*this);
         const QFontMetrics fm(font);

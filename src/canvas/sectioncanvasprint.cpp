@@ -62,6 +62,7 @@ QImage SectionCanvas::MakePicture()
     DrawPlot(g);
     g.setRenderHint(QPainter::Antialiasing, false);
     g.setRenderHint(QPainter::TextAntialiasing, false);
+    drawPolygons(g);
     drawPrintedLines(g, Int32(2.0 * dpi / 72));
 
     g.setPen(QColor(QRgb(0x000000)));
@@ -103,6 +104,7 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
 
         DrawPlot(g);
         g.setRenderHint(QPainter::Antialiasing, false);
+        drawPolygons(g);
         drawPrintedLines(g, Int32(3.0 * dpi / 72));
 
         g.setPen(ColorTicks);

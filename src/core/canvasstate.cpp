@@ -1,6 +1,8 @@
 #include "core/canvasstate.h"
 
 #include "core/numbers.h"
+#include "core/polygonthing.h"
+#include "core/wigglething.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +181,21 @@ bool CanvasState::set_Scales()
     findDecade(sk_x, PowerX, dpi);
     placeShapes();
     return false;
+}
+
+void CanvasState::placeShapes()
+{
+    rebuildShapes();
+}
+
+void CanvasState::rebuildShapes()
+{
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            myPolygons[i]->rebuildFromRaw();
+    for (std::size_t i = 1; i < myWiggles.size(); ++i)
+        if (myWiggles[i])
+            myWiggles[i]->rebuildFromRaw();
 }
 
 void CanvasState::Resize_Canvas(ScrollRegion& region, std::int32_t controlWidth, std::int32_t controlHeight,

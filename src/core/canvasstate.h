@@ -146,6 +146,10 @@ protected:
     std::shared_ptr<LineThing> LineOver;
 
     // Places the lines, polygons, traces and handles again after the scales
-    // changed; the canvas widget does this.
-    virtual void placeShapes() {}
+    // changed.  Here only the polygons and traces (rebuildShapes); the canvas
+    // widget places its lines before them and its handles after them.
+    virtual void placeShapes();
+    // Every polygon, then every trace, from its data points with the present
+    // scales, each list in index order; empty entries are passed over.
+    void rebuildShapes();
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <numbers>
+#include <system_error>
 #include <thread>
 
 double layer::dipr() const
@@ -562,8 +563,13 @@ bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
     {
         std::vector<std::jthread> workers;
         workers.reserve(static_cast<std::size_t>(parts) - 1);
-        for (int part = 1; part < parts; ++part)
-            workers.emplace_back(share, part);
+        for (int part = 1; part < parts; ++part) {
+            try {
+                workers.emplace_back(share, part);
+            } catch (const std::system_error&) {
+                share(part);   // no thread to be had: this one does the share
+            }
+        }
         share(0);
     }
     for (const std::exception_ptr& failure : failures)

@@ -58,6 +58,7 @@ public:
     // The fit of one pick column (2 + (j - 1) * S for reflector j).
     dixLayer invertReflection(int column) const override;
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
+    void forgetFitWindow(FitWindowLink* fit) override;
 
     // What the table reads from the model window.
     PickTableView view() const;

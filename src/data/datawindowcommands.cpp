@@ -158,6 +158,12 @@ bool DataWindow::openFitWindow()
     return true;
 }
 
+void DataWindow::forgetFitWindow(FitWindowLink* fit)
+{
+    if (myFitWindow == fit)
+        myFitWindow = nullptr;
+}
+
 // ---------------------------------------------------------------- closing and pasting
 
 bool DataWindow::saveBeforeGoingOn(const QString& text, const QString& detail, const QString& action,
@@ -306,7 +312,9 @@ void DataWindow::OpenData(const QString& path)
     changed_ = false;
     setModifiedMark(false);
     reloadPlot();
-    // The picks are new: so is their misfit.
+    // The Fit window shows the file's picks too, not those it replaced,
+    // and the misfit is theirs.
+    reloadFit();
     updateRMS();
 }
 

@@ -7,12 +7,14 @@
 
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
+#include "core/fitreport.h"
 #include "core/utilities.h"
 #include "platform/windowregistry.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class DataWindowLink;
 class FitWindowLink;
@@ -89,11 +91,22 @@ public:
     virtual void setSpreadField(SpreadField field, const QString& text) = 0;
     virtual bool addLayer() = 0;
     virtual void showReflections() = 0;
+    // Enables or disables "Model from Picks" (the Fit and Plot windows do;
+    // stand-ins may leave it out).
+    virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
     // Computes every arrival time and tells every open window, once.
     virtual void calculateTimes() = 0;
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
+
+    // ---- the unit commands of the other windows (stand-ins may leave
+    //      them out): the distance switches always answer true, the speed
+    //      switches false when that unit was in force already ----
+    virtual bool changeToKilometers() { return false; }
+    virtual bool changeToMeters() { return false; }
+    virtual bool changeToKps() { return false; }
+    virtual bool changeToMps() { return false; }
 };
 
 // What the model window (and a Plot or Fit window) asks of the Data window.
@@ -132,6 +145,8 @@ public:
     virtual dixLayer invertReflection(int column) const = 0;
     // The model window it belongs to, or null.
     virtual ModelWindowLink* modelWindow() const = 0;
+    // Its Fit window is closing: the Data window no longer refers to it.
+    virtual void forgetFitWindow(FitWindowLink* fit) { (void)fit; }
 };
 
 class FitWindowLink {
@@ -139,6 +154,9 @@ public:
     virtual ~FitWindowLink() = default;
     // How many lines the fit canvas holds (its line list's upper bound).
     virtual int fittedLineCount() const = 0;
+    // The fit lines as they lie, from index 1 (reflector 1 first), in the
+    // canvas's units: squared shown distance across, squared shown time up.
+    virtual std::vector<FitLine> fitLines() const = 0;
     // The Fit window itself (to show or close it); null until it exists.
     virtual QWidget* window() { return nullptr; }
     // Rebuilds the fit points from the Data window's picks; false when not a

@@ -259,6 +259,7 @@ void ModelTable::CreateControls()
     connect(AddLayerButton, &QPushButton::clicked, this, [this] { AddLayerButton_Action(); });
     connect(DeleteLayerButton, &QPushButton::clicked, this, [this] { DeleteLayerButton_Action(); });
     connect(CalcButton, &QPushButton::clicked, this, [this] { CalcButton_Action(); });
+    connect(FromPlotButton, &QPushButton::clicked, this, [this] { FromPlotButton_Action(); });
     connect(AirwaveCB, &QCheckBox::clicked, this, [this] { AirwaveCB_Action(); });
     connect(GroundRollCB, &QCheckBox::clicked, this, [this] { GroundRollCB_Action(); });
     connect(DirectWaveCB, &QCheckBox::clicked, this, [this] { DirectWaveCB_Action(); });
@@ -1013,7 +1014,8 @@ Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>&
         return nullptr;
     if (auto* placed = qobject_cast<ProgramWindow*>(made->window()))
         placeAtLimits(*placed, limits);
-    // A window that could not take the model is not kept (it stays open).
+    // A window that could not take the model is not kept (the cross-section
+    // window then tells the user and closes itself).
     if (!made->loadModelData(*this))
         return nullptr;
     if (prepare)
@@ -1088,6 +1090,11 @@ void ModelTable::setSpreadField(SpreadField field, const QString& text)
 void ModelTable::showReflections()
 {
     ReflectionCB->setChecked(true);
+}
+
+void ModelTable::enableFromPlotButton(bool enabled)
+{
+    FromPlotButton->setEnabled(enabled);
 }
 
 void ModelTable::checkClosedWindows()

@@ -114,10 +114,10 @@ public:
     void updatePhones();
 
     // ---- display units ----
-    bool changeToKilometers();
-    bool changeToMeters();
-    bool changeToKps();
-    bool changeToMps();
+    bool changeToKilometers() override;
+    bool changeToMeters() override;
+    bool changeToKps() override;
+    bool changeToMps() override;
     bool changeToMilliseconds() override;
     bool changeToSeconds() override;
 
@@ -175,6 +175,7 @@ public:
     void keepWindowLimits(DependentWindow kind, const Utilities::WindowLimits& limits) override;
     void setSpreadField(SpreadField field, const QString& text) override;
     void showReflections() override;
+    void enableFromPlotButton(bool enabled) override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
@@ -187,6 +188,9 @@ public:
     void AddLayerButton_Action();
     void DeleteLayerButton_Action();
     void CalcButton_Action();
+    // "Model from Picks": the layers above the half-space from the Fit
+    // window's lines.
+    void FromPlotButton_Action();
     void AirwaveCB_Action();
     void GroundRollCB_Action();
     void DirectWaveCB_Action();

@@ -54,6 +54,11 @@ void Prompts::showProgress(QProgressDialog& dialog)
     dialog.show();
 }
 
+void Prompts::notice(const QString& text, const QString& detail)
+{
+    message(text + QStringLiteral("\n\n") + detail);
+}
+
 Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
                                             const QString& alternate, const QString& cancel)
 {
@@ -69,6 +74,14 @@ void RealPrompts::message(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.exec();
+}
+
+void RealPrompts::notice(const QString& text, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Information, programName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
     box.exec();
 }
 
@@ -165,6 +178,11 @@ QVariant ScriptedPrompts::next()
 void ScriptedPrompts::message(const QString& text)
 {
     asked << "message: " + text;
+}
+
+void ScriptedPrompts::notice(const QString& text, const QString& detail)
+{
+    asked << "notice: " + text + " | " + detail;
 }
 
 Prompts::SaveAnswer ScriptedPrompts::savePrompt(const QString& text, const QString& detail)

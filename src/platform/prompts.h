@@ -28,6 +28,8 @@ public:
 
     // A simple message box with one OK button.
     virtual void message(const QString& text) = 0;
+    // A note with an explanation under its text and one "OK" button.
+    virtual void notice(const QString& text, const QString& detail);
     // The three-button save prompt ("Save", "Don't Save", "Cancel").
     virtual SaveAnswer savePrompt(const QString& text, const QString& detail) = 0;
     // The same prompt with the caller's captions for the action, alternate
@@ -69,6 +71,7 @@ std::unique_ptr<Prompts> setPrompts(std::unique_ptr<Prompts> p);
 class RealPrompts : public Prompts {
 public:
     void message(const QString& text) override;
+    void notice(const QString& text, const QString& detail) override;
     SaveAnswer savePrompt(const QString& text, const QString& detail) override;
     SaveAnswer savePromptWith(const QString& text, const QString& detail, const QString& action,
                               const QString& alternate, const QString& cancel) override;
@@ -87,6 +90,7 @@ public:
 // queue answers as a cancel (DontSave for a save prompt would lose work, so
 // the default there is Cancel too).
 //
+// A notice is recorded as "notice: text | detail" and takes no answer.
 // Answers by call: savePrompt takes an int (Save/DontSave/Cancel); question a
 // bool; alert a bool (true presses the yes button, false or none the other;
 // a one-button notice takes no answer and is pressed) or a dialog script; runDialog an int result
@@ -100,6 +104,7 @@ public:
     using DialogScript = std::function<int(QDialog&)>;
 
     void message(const QString& text) override;
+    void notice(const QString& text, const QString& detail) override;
     SaveAnswer savePrompt(const QString& text, const QString& detail) override;
     // Recorded as "save: text | detail [action/alternate/cancel]".
     SaveAnswer savePromptWith(const QString& text, const QString& detail, const QString& action,

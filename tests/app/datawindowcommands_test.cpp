@@ -461,7 +461,7 @@ TEST_F(DataCommandsTest, WindowItemsFromTheDataWindow)
     m->hide();
     chooseInData("WindowModel");
     EXPECT_TRUE(m->isVisible());
-    // Without a Fit window to make, Fit opens nothing.
+    // With no pick to plot, Fit keeps no window.
     EXPECT_FALSE(d->openFitWindow());
     EXPECT_EQ(d->myFitWindow, nullptr);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A three-layer model with awkward numbers, and the comparison of two models
 // as a model file keeps them: for the model-file tests of the core and of
-// the platform's file writer.
+// the platform's file writer; and layered models for the cross-section.
 
 #include "core/earthmodel.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 inline EarthModel threeLayers()
 {
@@ -38,4 +41,29 @@ inline void expectSameModel(const EarthModel& a, const EarthModel& b)
         EXPECT_EQ(a.layers[i].dip, b.layers[i].dip) << "layer " << i;
     }
     EXPECT_EQ(a.phones.size(), b.phones.size());
+}
+
+// Layers given as (thickness, velocity, dip) from the top, the last one the
+// half-space; the geophones placed as the model window places them.
+inline EarthModel layeredModel(const std::vector<std::tuple<double, double, double>>& layers, int geophones = 10,
+                               double offset = 10, double spacing = 10)
+{
+    EarthModel m;
+    layer pseudo;
+    pseudo.velocity = 0.001;
+    m.layers = {pseudo};
+    for (const auto& [h, v, dip] : layers) {
+        layer l;
+        l.thickness = h;
+        l.velocity = v;
+        l.dip = dip;
+        m.layers.push_back(l);
+    }
+    m.layers.back().thickness = halfSpaceThickness;
+    m.numGeophone = geophones;
+    m.shotOffset = offset;
+    m.spacing = spacing;
+    m.phones.assign(std::size_t(geophones) + 1, geophone{});
+    updatePhones(m);
+    return m;
 }

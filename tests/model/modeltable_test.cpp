@@ -1040,6 +1040,7 @@ struct CallLog {
 struct FakeFit : FitWindowLink {
     int lines = 0;
     int fittedLineCount() const override { return lines; }
+    std::vector<FitLine> fitLines() const override { return std::vector<FitLine>(std::size_t(lines) + 1); }
 };
 
 struct FakeData : DataWindowStub {

@@ -1,0 +1,125 @@
+// The shapes of the plot canvas on the screen, in pictures and on paper: the
+// layer polygons over the background and the seismogram traces in it.  The
+// shapes build their figures as plain segment lists; this is where a figure
+// becomes a painter path.
+
+#include "canvas/sectioncanvas.h"
+
+#include "core/polygonthing.h"
+#include "core/wigglething.h"
+#include "platform/qtext.h"
+#include "core/numbers.h"
+#include "core/utilities.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+// The segments as one chain: a segment that does not start where the last
+// one ended is joined to it, so that a chain whose vertices differ by less
+// than a pixel (whole and exact ones) still encloses its area.
+QPainterPath figurePath(const FigureShape& figure)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    bool started = false;
+    QPointF at;
+    for (const FigureSegment& s : figure.segments) {
+        const QPointF a(s.x1, s.y1), b(s.x2, s.y2);
+        if (!started) {
+            path.moveTo(a);
+            started = true;
+        } else if (a != at) {
+            path.lineTo(a);
+        }
+        path.lineTo(b);
+        at = b;
+    }
+    return path;
+}
+
+QColor withOpacity(RgbColor colour, double percent)
+{
+    QColor c{QRgb(colour)};
+    c.setAlphaF(float(std::clamp(percent, 0.0, 100.0) / 100));
+    return c;
+}
+
+// Draws the figure with its origin at the whole pixel (ox, oy): the area
+// first, then the border.
+void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::int32_t oy)
+{
+    if (figure.segments.empty())
+        return;
+    const QPainterPath path = figurePath(figure);
+    // A figure that lies wholly beyond the device is left out.
+    if (const QPaintDevice* device = g.device()) {
+        const QRectF bounds = path.controlPointRect().translated(ox, oy).adjusted(-2, -2, 2, 2);
+        const QRectF deviceRect(0, 0, device->width(), device->height());
+        if (!bounds.intersects(g.transform().inverted().mapRect(deviceRect)))
+            return;
+    }
+    g.save();
+    g.translate(ox, oy);
+    if (figure.Fill > 0)
+        g.fillPath(path, withOpacity(figure.FillColor, figure.Fill));
+    if (figure.Border > 0 && figure.BorderWidth > 0) {
+        QPen pen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        g.strokePath(path, pen);
+    }
+    g.restore();
+}
+
+}  // namespace
+
+void SectionCanvas::drawPolygons(QPainter& g)
+{
+    g.save();
+    const QFont font = sansFont(9);
+    const QFontMetrics fm(font);
+    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+        const auto& polygon = myPolygons[i];
+        // A polygon without a figure shows nothing, label included.
+        if (!polygon || !polygon->myFigure || polygon->x.size() < 2 || polygon->y.size() < 2)
+            continue;
+        drawFigure(g, *polygon->myFigure, polygon->x[1], polygon->y[1]);
+        // Each label follows its own figure, so a later polygon covers it.
+        const QString text = qs(polygon->label);
+        const std::int32_t w = fm.horizontalAdvance(text);
+        g.setFont(font);
+        g.setPen(QColor(QRgb(0x000000)));
+        g.drawText(Int32(polygon->labelX - w / 2.0), Int32(polygon->labelY + fm.ascent() / 2.0), text);
+    }
+    g.restore();
+}
+
+void SectionCanvas::drawWiggles(QPainter& g)
+{
+    g.save();
+    const QFont font = sansFont(9);
+    const QFontMetrics fm(font);
+    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
+        const auto& trace = myWiggles[i];
+        if (!trace || trace->x.size() < 2 || trace->y.size() < 2)
+            continue;
+        const std::int32_t ox = Int32(trace->x[1]), oy = Int32(trace->y[1]);
+        if (trace->myFill)
+            drawFigure(g, *trace->myFill, ox, oy);
+        if (!trace->myFigure)
+            continue;
+        drawFigure(g, *trace->myFigure, ox, oy);
+        // The trace's distance, beside the plot's right edge.
+        if (trace->y_raw.size() < 2)
+            continue;
+        g.setFont(font);
+        g.setPen(QColor(QRgb(0x000000)));
+        g.drawText(Int32(double(x_top) + 4), Int32(trace->y[1] + fm.ascent() / 2.0),
+                   qs(Utilities::formattedString(trace->y_raw[1])));
+    }
+    g.restore();
+}

@@ -1,0 +1,188 @@
+#include "core/fitreport.h"
+
+#include "core/numbers.h"
+#include "core/utilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const eol = "\n";
+
+bool finite(const FitLineEnds& e)
+{
+    return std::isfinite(e.x_raw_left) && std::isfinite(e.y_raw_left) && std::isfinite(e.x_raw_right) &&
+           std::isfinite(e.y_raw_right);
+}
+
+// The block of one fitted reflector in the report.
+std::string fitBlock(int r, const dixLayer& d)
+{
+    std::string text = eol + std::string("Layer ") + IntStr(r) + eol;
+    if (d.RMSvelocity > 0 && d.RMSthickness > 0) {
+        text += "   2-way traveltime " + Str(d.RMStwoWayTime) + " s" + eol;
+        text += "   RMS velocity " + Str(d.RMSvelocity) + " m/s" + eol;
+    } else {
+        text += std::string("   *** Error***") + eol;
+        text += "   " + d.comment + eol;
+    }
+    return text + "   Corr. Coeff. of " + Str(d.corrCoeff);
+}
+
+// A fit line in seconds and metres: slope s (s^2/m^2) and intercept c (s^2).
+struct SiLine {
+    double s = 0.0;
+    double c = 0.0;
+};
+
+SiLine inSi(const FitLine& line, double distanceUnit, double timeUnit)
+{
+    const double tu2 = timeUnit * timeUnit;
+    return {line.trueSlope * tu2 / (distanceUnit * distanceUnit), line.trueIntercept * tu2};
+}
+
+} // namespace
+
+double layerHue(int i)
+{
+    const long long k = static_cast<long long>(i / 0.433);
+    return static_cast<double>(k % 10) / 10.0;
+}
+
+std::vector<int> fitColumns(const PickTable& table, int halfSpace, bool reflections)
+{
+    const int reflectors = std::min(halfSpace - 1, reflections ? table.groupCount() : 1);
+    std::vector<int> columns;
+    for (int r = 1; r <= reflectors; ++r)
+        if (const int c = table.pickColumn(r); c >= 0)
+            columns.push_back(c);
+    return columns;
+}
+
+std::optional<FitLineEnds> fitLineEnds(const dixLayer& d, double distanceUnit, double timeUnit,
+                                       const FitCanvasRange& range)
+{
+    if (!std::isfinite(d.slope) || !std::isfinite(d.intercept))
+        return std::nullopt;
+    const double du2 = distanceUnit * distanceUnit;
+    const double tu2 = timeUnit * timeUnit;
+    FitLineEnds e;
+    e.x_raw_left = 0;
+    e.y_raw_left = d.intercept / tu2;
+    e.x_raw_right = range.x_Max;
+    e.y_raw_right = (range.x_Max * du2 * d.slope + d.intercept) / tu2;
+    // A horizontal line never meets the top of the range: it keeps x_Max.
+    if (e.y_raw_right > range.y_Max && d.slope != 0) {
+        e.y_raw_right = range.y_Max;
+        e.x_raw_right = (range.y_Max - e.y_raw_left) * tu2 / d.slope / du2;
+    }
+    if (e.x_raw_left < range.x_Min) {
+        e.x_raw_left = range.x_Min;
+        e.y_raw_left = (range.x_Min * du2 * d.slope + d.intercept) / tu2;
+    }
+    if (!finite(e))
+        return std::nullopt;
+    return e;
+}
+
+InvertPicksRun invertPicks(const std::vector<int>& columns, const std::function<dixLayer(int column)>& invertReflection,
+                           double distanceUnit, double timeUnit, const FitCanvasRange& range)
+{
+    InvertPicksRun run;
+    run.sumResult = "Best fit results:";
+    int r = 1;
+    for (const int column : columns) {
+        const dixLayer d = invertReflection(column);
+        run.myDixLayer.push_back(d);
+        if (d.numPoints < 0) {
+            run.sumResult += eol + std::string("Reflector ") + IntStr(r) + d.comment;
+            break;
+        }
+        run.sumResult += fitBlock(r, d);
+        const std::optional<FitLineEnds> ends = fitLineEnds(d, distanceUnit, timeUnit, range);
+        if (!ends)
+            break;
+        run.lines.push_back({r, *ends});
+        ++r;
+    }
+    return run;
+}
+
+std::string fitStatistics(const std::vector<FitLine>& lines, double distanceUnit, double timeUnit)
+{
+    std::string text = eol + std::string("CURRENT LINES:") + eol;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto [s, c] = inSi(lines[i], distanceUnit, timeUnit);
+        const std::string number = IntStr(static_cast<long long>(i));
+        // A vertical line, or one shrunk to a point, stands for no velocity.
+        if (!(s >= 0) || !(c >= 0) || std::isinf(s)) {
+            text += "Line " + number + eol + "   *** is aphysical; slope or intercept negative" + eol;
+            continue;
+        }
+        text += "Line " + number + " has" + eol;
+        text += "    2-way traveltime " + Str(std::sqrt(c)) + " s" + eol;
+        text += "    RMS velocity " + Str(1 / std::sqrt(s)) + " m/s" + eol;
+        text += "    RMS thickness " + Str(std::sqrt(c / s) / 2) + " m" + eol;
+    }
+    return text;
+}
+
+std::string lineReadoutText(std::optional<double> appVel, std::optional<double> intercept, double distanceUnit,
+                            double timeUnit, double speedUnit)
+{
+    std::string text;
+    if (appVel) {
+        const double v = *appVel * distanceUnit / timeUnit / speedUnit;
+        text = "RMS Vel.=" + Utilities::formattedString(v) + (speedUnit <= 500 ? " m/s" : " km/s");
+    }
+    if (intercept)
+        text += " 2-way tt.=" + Utilities::formattedString(*intercept) + (timeUnit <= 0.1 ? " ms" : " s");
+    return text;
+}
+
+ModelFromLines modelFromLines(const std::vector<FitLine>& lines, int layersAbove, double distanceUnit,
+                              double timeUnit)
+{
+    ModelFromLines result;
+    const auto stop = [&result](const char* first, int written, const char* second, const char* third) {
+        result.status = first + IntStr(written) + second + third;
+        return result;
+    };
+    double Va = 0.0;
+    double Ta = 0.0;
+    for (int i = 1; i <= layersAbove; ++i) {
+        if (i >= static_cast<int>(lines.size()))
+            return stop("Model to refl. ", i - 1, " from lines; next line slope or intercept negative.",
+                        " Make line have positive slope and intercept.");
+        const auto [a, b] = inSi(lines[static_cast<std::size_t>(i)], distanceUnit, timeUnit);
+        // A flat line has no velocity at all: it is refused with the falling ones.
+        if (a <= 0 || b < 0)
+            return stop("Model to refl. ", i - 1, " from lines; next line slope or intercept negative.",
+                        " Make line have positive slope and intercept.");
+        const double Vb = 1 / std::sqrt(a);
+        const double Tb = std::sqrt(b);
+        std::optional<layer> next;
+        if (i == 1) {
+            layer l;
+            l.velocity = Vb;
+            l.thickness = std::sqrt(b / a) / 2;
+            if (l.velocity > 0 && std::isfinite(l.velocity) && std::isfinite(l.thickness))
+                next = l;
+        } else {
+            next = dixCalc(Va, Vb, Ta, Tb);
+        }
+        Va = Vb;
+        Ta = Tb;
+        if (!next)
+            return stop("Model to layer ", i - 1, " from lines then imaginary velocity.",
+                        " Lower upper vel. or raise lower velocity.");
+        if (next->thickness < 0)
+            return stop("Model OK to refl. ", i - 1, " from lines; negative thickness below.",
+                        " Lower time must be greater than upper.");
+        result.layers.push_back(*next);
+    }
+    result.status = "Model derived from lines in fit window.";
+    result.succeeded = true;
+    return result;
+}
