@@ -125,7 +125,8 @@ public:
     // The model window's timeUnit changed from oldUnit to newUnit (it has its
     // new value): one rebuild.
     virtual void timeUnitsChange(double oldUnit, double newUnit) = 0;
-    // Shows or hides the uncertainty columns as the preference says.
+    // Shows or hides the uncertainty columns, and shows the numbers with the
+    // significant digits, as the preferences now say.
     virtual void changeErrorsView() = 0;
     // The picks have changes not saved to a data file.
     virtual bool changed() const = 0;

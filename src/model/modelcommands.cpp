@@ -25,8 +25,7 @@
 
 bool ModelTable::_FileSaveModel_Action()
 {
-    const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                            FileTypes::pApplicationText.filter());
+    const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"));
     if (!path.isEmpty())
         SaveModel(path);
     // Handled or not, nothing further serves this command.
@@ -140,19 +139,15 @@ bool ModelTable::_EditCopyModel_Action()
 bool ModelTable::_WindowPlot_Action()
 {
     // A first window onto the model shows freshly computed times.
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     return OpenPlotWindow() != nullptr;
 }
 
 bool ModelTable::_WindowData_Action()
 {
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     OpenDataWindow();
     return true;
 }

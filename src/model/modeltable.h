@@ -100,8 +100,13 @@ public:
     void updateLayers();
 
     // ---- computation and hand-over ----
-    // Computes every arrival time, then tells each open window once.
+    // Computes every arrival time, then tells each open window once.  A
+    // large model is computed on threads of their own behind a progress
+    // dialog; Cancel leaves the previous times, and "Model not yet
+    // calculated".
     void calculateTimes() override;
+    // The same; false when the user cancelled.
+    bool calculate();
     // What changed for the other windows: each reloads once, the Data window
     // through the operation that fits the change.
     enum class ModelChange { Times, DistanceUnit, TimeUnit };
@@ -178,9 +183,10 @@ public:
     void EditNumGeophones_TextChange();
     void EditShotOffset_TextChange();
     void EditGeophoneSpace_TextChange();
-    void EditNumGeophones_LostFocus() {}
-    void EditShotOffset_LostFocus() {}
-    void EditGeophoneSpace_LostFocus() {}
+    // The edit of a field ended (Return, Tab, focus elsewhere).
+    void EditNumGeophones_LostFocus();
+    void EditShotOffset_LostFocus();
+    void EditGeophoneSpace_LostFocus();
     void AddLayerButton_Action();
     void DeleteLayerButton_Action();
     void CalcButton_Action();
@@ -215,6 +221,10 @@ private:
     Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
                               void (*prepare)(Link&));
     void setModifiedMark(bool on);
+    // The model has an edit not saved to a model file.
+    void markChanged();
+    // Fills every geophone's times; false when cancelled.
+    bool computeTimes();
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);
     // A numbered row for every layer (rows beyond are left to updateLayers),
@@ -227,5 +237,6 @@ private:
     void timeSwitch(double target);
 
     LayerCellDelegate* mDelegate = nullptr;
+    bool mCalculating = false;
     friend class LayerCellDelegate;
 };
