@@ -219,6 +219,17 @@ TEST_F(PlotCanvas, PrintedPlotsKeepTheScreensProportionsAtAnyResolution)
                 if (countDark(page, QRect(0, y, page.width(), 1)) > 0)
                     lowest = y;
             EXPECT_LT(lowest, page.height() - 1) << "ink reaches the page's bottom edge";
+            // Time^2 zero lies below the range: no axis line outside the plot
+            // (a run of the tick colour as long as the plot is wide).
+            const QRgb ticks = canvas->ColorTicks.rgb();
+            int longest = 0;
+            for (int y = printed.bottom() + dpi / 10; y < page.height(); ++y) {
+                for (int x = 0, run = 0; x < page.width(); ++x) {
+                    run = page.pixel(x, y) == ticks ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            EXPECT_LT(longest, printed.width() / 2);
             if (dpi == 300)
                 page.save(testOutputPath(QString("plot_page_%1wide_300dpi.png").arg(size.width())));
         }
