@@ -13,6 +13,7 @@
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/windowservices.h"
+#include "plot/plotwindow.h"
 #include "section/sectionwindow.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ App::App()
 
     // The wiring: the windows that one window opens for another ...
     windowMakers().dataWindow = [] { return new DataWindow; };
+    windowMakers().plotWindow = [] { return new PlotWindow; };
     windowMakers().fitWindow = [] { return new FitWindow; };
     windowMakers().sectionWindow = [] { return new SectionWindow; };
     // ... and the commands that windows and dialogs serve.

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "model/modeltable.h"
 #include "platform/filetypes.h"
+#include "platform/prompts.h"
 #include "platform/windowregistry.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sondrix"));
+    QApplication::setApplicationName(programName());
     // The program ends through its own closing and quitting rules, not when
     // Qt sees no visible window.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -21,7 +21,7 @@ bool mayOverwrite(const QString& what)
 
 bool openFileCommand()
 {
-    const QString path = prompts().openFile(QStringLiteral("Open"), FileTypes::pApplicationText.filter());
+    const QString path = FileTypes::chooseFileToOpen(QStringLiteral("Open"));
     if (path.isEmpty())
         return true;
 

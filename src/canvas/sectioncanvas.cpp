@@ -316,8 +316,10 @@ void SectionCanvas::DrawPlot(QPainter& g)
     const bool usable = scalesUsable() && rangesNonEmpty();
 
     setFore(g, ColorTicks);
+    // The zero axes lie inside the plot box: a zero beyond the ranges puts
+    // its axis on the box's edge, never across the labels or titles.
     if (Axis_Visible && usable) {
-        const double xz = std::max<double>(x_bottom, XS(0));
+        const double xz = std::clamp<double>(XS(0), x_bottom, x_top);
         drawLine(g, xz, y_top, xz, y_bottom);
     }
     if (Box) {
@@ -337,7 +339,8 @@ void SectionCanvas::DrawPlot(QPainter& g)
     drawVerticalAxis(g, t, d);
     if (Axis_Visible) {
         setFore(g, ColorTicks);
-        drawLine(g, x_bottom, YS(0), x_top, YS(0));
+        const double yz = std::clamp<double>(YS(0), y_top, y_bottom);
+        drawLine(g, x_bottom, yz, x_top, yz);
     }
     drawHorizontalAxis(g, t);
 

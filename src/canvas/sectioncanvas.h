@@ -128,6 +128,9 @@ protected:
     // Draws the polygons with their labels, in index order.  This and
     // drawWiggles are in sectioncanvasshapes.cpp.
     void drawPolygons(QPainter& g);
+    // The width the traces' distance labels take right of the plot box (0
+    // without a drawn trace), in the present dpi.
+    std::int32_t traceLabelRoom() const;
     // Makes a picture for the composition buffer; a null image when it cannot.
     virtual QImage newBufferImage(const QSize& size) const;
 
@@ -142,6 +145,9 @@ private:
     void dragOutStep(std::int32_t x, std::int32_t y);
     void startDrag(std::unique_ptr<QMimeData> data);
     void drawPrintedLines(QPainter& g, std::int32_t penWidth);
+    // A title line under the printed plot, kept between left and right.
+    void drawPrintedTitle(QPainter& g, const QString& text, std::int32_t baseline, std::int32_t left,
+                          std::int32_t right) const;
 
     bool mBackgroundDirty = true;
     bool mBufferStale = true;

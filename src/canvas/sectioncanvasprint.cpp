@@ -48,6 +48,25 @@ void SectionCanvas::drawPrintedLines(QPainter& g, std::int32_t penWidth)
     }
 }
 
+void SectionCanvas::drawPrintedTitle(QPainter& g, const QString& text, std::int32_t baseline, std::int32_t left,
+                                     std::int32_t right) const
+{
+    // Centred under the plot, but wholly on the page: moved in from an edge,
+    // and in a smaller font when even the page is too narrow for it.
+    g.save();
+    std::int32_t w = g.fontMetrics().horizontalAdvance(text);
+    const std::int32_t room = right - left;
+    if (w > room && room > 0) {
+        QFont f = g.font();
+        f.setPixelSize(std::max(1, Int32(f.pixelSize() * double(room) / w)));
+        g.setFont(f);
+        w = g.fontMetrics().horizontalAdvance(text);
+    }
+    const std::int32_t centred = Int32((double(x_bottom) + x_top - w) / 2);
+    g.drawText(std::max(left, std::min(centred, right - w)), baseline, text);
+    g.restore();
+}
+
 QImage SectionCanvas::MakePicture()
 {
     const std::int32_t a = QFontMetrics(monoFont(9)).ascent();
@@ -91,7 +110,8 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
     // The vertical title is drawn in the plot's text, in either of its fonts.
     page.labelHeight = std::max(QFontMetrics(monoFont(9)).height(), QFontMetrics(sansFont(9)).height());
     page.left = left;
-    page.right = right;
+    // The traces' distances stand right of the plot box: room for the widest.
+    page.right = right - traceLabelRoom();
     page.dpi = dpi;
 
     const auto layout = printPageLayout(screen, ShowAxisLabels, page);
@@ -109,12 +129,8 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
 
         g.setPen(ColorTicks);
         const QFontMetrics tm = g.fontMetrics();
-        const std::int32_t w = tm.horizontalAdvance(Graph_Title);
-        g.drawText(Int32((double(x_bottom) + x_top - w) / 2),
-                   Int32(y_bottom + tm.ascent() + 35.0 * dpi / 72), Graph_Title);
-        const std::int32_t w2 = tm.horizontalAdvance(ViewLine);
-        g.drawText(Int32((double(x_bottom) + x_top - w2) / 2),
-                   Int32(y_bottom + 2.0 * tm.ascent() + 35.0 * dpi / 72), ViewLine);
+        drawPrintedTitle(g, Graph_Title, Int32(y_bottom + tm.ascent() + 35.0 * dpi / 72), left, right);
+        drawPrintedTitle(g, ViewLine, Int32(y_bottom + 2.0 * tm.ascent() + 35.0 * dpi / 72), left, right);
         g.setPen(ColorFill);
     }
 

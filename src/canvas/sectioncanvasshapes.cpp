@@ -123,3 +123,16 @@ void SectionCanvas::drawWiggles(QPainter& g)
     }
     g.restore();
 }
+
+std::int32_t SectionCanvas::traceLabelRoom() const
+{
+    const QFontMetrics fm(sansFont(9));
+    std::int32_t widest = 0;
+    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
+        const auto& trace = myWiggles[i];
+        if (trace && trace->myFigure && trace->y_raw.size() >= 2)
+            widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(trace->y_raw[1]))));
+    }
+    // As drawWiggles places them: 4 pixels right of the plot box.
+    return widest > 0 ? 4 + widest : 0;
+}

@@ -91,8 +91,9 @@ std::string tickText(double k, double step, bool plain)
     return Str(k);
 }
 
-// Appended to an axis title before the exponent: U+201A U+2022, a space, "10^".
-constexpr const char* kPowerSuffix = "\xE2\x80\x9A\xE2\x80\xA2 10^";
+// Appended to an axis title before the exponent: a space, the multiplication
+// sign (U+00D7, in UTF-8), a space and "10^".
+constexpr const char* kPowerSuffix = " \xC3\x97 10^";
 
 } // namespace
 

@@ -442,11 +442,24 @@ void calculateTimes(EarthModel& m)
     calculateTimes(m, calculationThreads(m));
 }
 
-void calculateTimes(EarthModel& m, int threads)
+double calculationWork(const EarthModel& m)
+{
+    const double layers = std::max(1, m.halfSpace());
+    return static_cast<double>(std::max(0, m.numGeophone)) * layers * layers;
+}
+
+namespace {
+
+bool stopped(const CalculationProgress* progress)
+{
+    return progress && progress->stop.load(std::memory_order_relaxed);
+}
+
+bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
 {
     const int n = m.halfSpace();
     if (n < 1)
-        return;
+        return true;
     auto& ly = m.layers;
     const int N = std::clamp(m.numGeophone, 0, static_cast<int>(m.phones.size()) - 1);
 
@@ -462,6 +475,8 @@ void calculateTimes(EarthModel& m, int threads)
         HeadWaveTables tables(m, n);
         const double L = shotDistance(m);
         for (int i = 2; i <= n; ++i) {
+            if (stopped(progress))
+                return false;
             const auto hw = headWave(m, i, L, tables);
             storeHeadWave(ly[i], hw);
             if (hw)
@@ -494,6 +509,8 @@ void calculateTimes(EarthModel& m, int threads)
     const double v1 = ly[1].velocity;
     const auto geophones = [&](int from, int to) {
         for (int g = from; g <= to; ++g) {
+            if (stopped(progress))
+                return;
             geophone& p = m.phones[g];
             const double x = p.x;
 
@@ -521,13 +538,15 @@ void calculateTimes(EarthModel& m, int threads)
             p.groundRollCoeff = 0.5;
             p.firstRefractionCoeff = 0.15;
             p.directWaveCoeff = 0.25;
+            if (progress)
+                progress->done.fetch_add(1, std::memory_order_relaxed);
         }
     };
 
     const int parts = std::clamp(threads, 1, std::max(1, N));
     if (parts == 1) {
         geophones(1, N);
-        return;
+        return !stopped(progress);
     }
     // This thread takes the first share; a failure in any share (no memory
     // for a geophone's times) is passed on once every thread has finished.
@@ -556,4 +575,17 @@ void calculateTimes(EarthModel& m, int threads)
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return !stopped(progress);
+}
+
+} // namespace
+
+void calculateTimes(EarthModel& m, int threads)
+{
+    calculate(m, threads, nullptr);
+}
+
+bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress)
+{
+    return calculate(m, threads, &progress);
 }

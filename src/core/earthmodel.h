@@ -3,6 +3,8 @@
 // every geophone with its arrival times and amplitude coefficients.  Plain
 // C++: the windows read and write these records directly.
 
+#include "core/progress.h"
+
 #include <optional>
 #include <vector>
 
@@ -66,6 +68,14 @@ void calculateTimes(EarthModel& m);
 // The same on the given number of threads (1: this thread alone); the
 // results are the same, bit for bit, whatever the number.
 void calculateTimes(EarthModel& m, int threads);
+// calculateTimes(m, threads) counting the geophones done in progress; it ends
+// early, with the times incomplete, once progress.stop is set, and then
+// answers false.
+bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress);
+// A measure of a calculation's work, growing as the geophones times the
+// square of the layers (each reflection is traced through the layers above
+// it).  A model of 1,000 geophones and 20 layers measures 400,000.
+double calculationWork(const EarthModel& m);
 // The threads calculateTimes uses: one for a small model, where starting
 // threads costs more than it saves; else up to one per core, each with a
 // share of at least 2,000 geophone-layer pairs.

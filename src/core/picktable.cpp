@@ -24,9 +24,24 @@ bool isNothing(double v)
     return std::bit_cast<std::uint64_t>(v) == kNothingBits;
 }
 
+// A model time of an arrival that does not exist (the model's no-arrival
+// time): an empty cell too, but one that no misfit or fit ever counts.
+constexpr std::uint64_t kNoArrivalBits = 0x7FF8'0000'0000'A5E1ULL;
+const double kNoArrival = std::bit_cast<double>(kNoArrivalBits);
+
+bool isNoArrival(double v)
+{
+    return std::bit_cast<std::uint64_t>(v) == kNoArrivalBits;
+}
+
+double modelTime(double seconds)
+{
+    return seconds >= noArrivalTime ? kNoArrival : seconds;
+}
+
 std::optional<double> present(double v)
 {
-    if (isNothing(v))
+    if (isNothing(v) || isNoArrival(v))
         return std::nullopt;
     return v;
 }
@@ -423,9 +438,9 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
         const auto i = static_cast<std::size_t>(g - 1);
         const std::size_t reflectors = std::min(mReflectionTimes.size(), p.reflectionTime.size());
         for (std::size_t j = 1; j < reflectors; ++j)
-            mReflectionTimes[j][i] = p.reflectionTime[j];
+            mReflectionTimes[j][i] = modelTime(p.reflectionTime[j]);
         for (std::size_t o = 0; o < others.size(); ++o)
-            mOtherTimes[o][i] = p.*others[o];
+            mOtherTimes[o][i] = modelTime(p.*others[o]);
     }
 }
 
@@ -577,7 +592,8 @@ std::string PickTable::updateRMS(double timeUnit) const
         double sum = 0.0;
         for (std::size_t g = 0; g < picks.seconds.size(); ++g) {
             const double pick = picks.seconds[g];
-            if (isNothing(pick))
+            // A pick of an arrival that the model does not have is no misfit.
+            if (isNothing(pick) || isNoArrival(model[g]))
                 continue;
             // A geophone without a model time (added since the calculation)
             // counts its pick against 0.
@@ -586,7 +602,7 @@ std::string PickTable::updateRMS(double timeUnit) const
             ++n;
         }
         const double rms = n > 0 ? std::sqrt(sum / n) : 0.0;
-        text += "| Refl " + IntStr(j) + ": " + Str(rms) + unit;
+        text += "| Refl " + IntStr(j) + ": " + formatted(rms, mDigits) + unit;
     }
     return text;
 }

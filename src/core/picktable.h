@@ -60,6 +60,8 @@ public:
     std::string cell(int row, int column) const;
     // The number behind a cell: the geophone number, the distance in metres,
     // or a time in seconds; nothing for an empty cell or one outside the table.
+    // A model time of an arrival that does not exist (noArrivalTime) is an
+    // empty cell.
     std::optional<double> value(int row, int column) const;
     // Enters a pick or uncertainty as typed, in the table's time unit; a blank
     // text empties the cell.  The text is not checked (commitEdit does that);
@@ -92,6 +94,8 @@ public:
     double distanceUnit() const { return mDistanceUnit; }
     double timeUnit() const { return mTimeUnit; }
     int significantDigits() const { return mDigits; }
+    // Shows distances, model times and the misfit with another digit count.
+    void setSignificantDigits(int digits) { mDigits = digits; }
 
     // Rebuilds the rows and columns from the model: puts the rows back in
     // geophone order, sizes them to the spread, takes the distances, the
@@ -123,7 +127,8 @@ public:
 
     // The misfit line: "RMS Misfit", then "| Refl j: rms unit" per group with
     // model times, the misfit computed from the full-precision times and
-    // shown in the given time unit.
+    // shown in the given time unit with the table's significant digits.
+    // A pick of an arrival that the model does not have takes no part.
     std::string updateRMS(double timeUnit) const;
     // The table's times are shown in newUnit from now on; the picks keep
     // their values (typed texts give way to the numbers' texts).

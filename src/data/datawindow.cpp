@@ -19,6 +19,7 @@ namespace {
 constexpr int designWidth = 542;
 constexpr int designHeight = 348;
 constexpr int columnWidth = 100;
+constexpr int designMisfitHeight = 20;
 
 } // namespace
 
@@ -56,6 +57,9 @@ void DataWindow::CreateControls()
     RMSText = new QLabel(QStringLiteral("RMS Misfit:"));
     RMSText->setObjectName(QStringLiteral("RMSText"));
     RMSText->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A misfit line too long for the window wraps, and the table moves down.
+    RMSText->setWordWrap(true);
+    RMSText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(RMSText, 4, 2, 501, 20, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 
     mModel = new PickTableModel(mTable, this);
@@ -181,13 +185,39 @@ void DataWindow::updateRMS()
     const ModelWindowLink* m = myModelTable.get();
     const double timeUnit = m ? m->displayUnits().time : 0.001;
     RMSText->setText(qs(mTable.updateRMS(timeUnit)));
+    fitMisfitLine();
+}
+
+void DataWindow::fitMisfitLine()
+{
+    // The line is as tall as its wrapped text at the width it has now; the
+    // table starts just below it and keeps its bottom edge.
+    AnchorLayout* layout = placement();
+    const QRect line = layout->designRect(RMSText);
+    const int width = line.width() + clientSize().width() - layout->designSize().width();
+    const int height = std::max(designMisfitHeight, RMSText->heightForWidth(std::max(1, width)));
+    if (height == line.height())
+        return;
+    layout->setDesignRect(RMSText, QRect(line.left(), line.top(), line.width(), height));
+    const QRect table = layout->designRect(TimesListBox);
+    const int top = line.top() + height + 1;
+    layout->setDesignRect(TimesListBox, QRect(table.left(), top, table.width(), table.bottom() + 1 - top));
+}
+
+void DataWindow::resizeEvent(QResizeEvent* e)
+{
+    ProgramWindow::resizeEvent(e);
+    fitMisfitLine();
 }
 
 void DataWindow::changeErrorsView()
 {
     mDelegate->finishEdit();
     mTable.changeErrorsView(Utilities::useErrorBars);
+    // The digits of the Preferences dialog show at once too.
+    mTable.setSignificantDigits(Utilities::significantDigits);
     refreshTable();
+    updateRMS();
 }
 
 void DataWindow::timeUnitsChange(double oldUnit, double newUnit)

@@ -114,9 +114,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void CreateControls();
+    // Gives the misfit line the height its wrapped text needs.
+    void fitMisfitLine();
     void TimesListBox_Open();
     void setModifiedMark(bool on);
     // The one rebuild of the table from the model: the Plot and Fit windows'

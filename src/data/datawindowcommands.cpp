@@ -32,7 +32,7 @@ const QString defaultName = QStringLiteral("mySondrixData");
 
 QString askSavePath()
 {
-    return prompts().saveFile(saveCaption, defaultName, FileTypes::pApplicationText.filter());
+    return FileTypes::chooseFileToSave(saveCaption, defaultName);
 }
 
 } // namespace
@@ -312,8 +312,10 @@ void DataWindow::OpenData(const QString& path)
     changed_ = false;
     setModifiedMark(false);
     reloadPlot();
-    // The Fit window shows the file's picks too, not those it replaced.
+    // The Fit window shows the file's picks too, not those it replaced,
+    // and the misfit is theirs.
     reloadFit();
+    updateRMS();
 }
 
 // ---------------------------------------------------------------- copy and print
@@ -322,12 +324,16 @@ void DataWindow::copyData()
 {
     if (!myModelTable)
         return;
+    // The cell being edited counts with its text as typed.
+    mDelegate->finishEdit();
     QApplication::clipboard()->setText(
         qs(mTable.copyData(titleWithoutMark().toStdString(), myModelTable->earthModel(), view())));
 }
 
 bool DataWindow::_FilePrint_Action()
 {
+    // The cell being edited is printed with its text as typed.
+    mDelegate->finishEdit();
     QPrinter printer(QPrinter::HighResolution);
     if (!PrintSetup::instance().preparePrinter(printer))
         return false;

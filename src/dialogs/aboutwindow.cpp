@@ -2,6 +2,7 @@
 
 #include "links/windowlinks.h"
 #include "platform/prompts.h"
+#include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ AboutWindow::AboutWindow()
                            | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("AboutWindow"));
-    setWindowTitle(QStringLiteral("About Talvane"));
+    setWindowTitle(QStringLiteral("About Sondrix"));
     setModal(true);
     setFixedSize(432, 125);
 
@@ -118,6 +119,7 @@ void AboutWindow::Event_Close()
 void showAboutWindow()
 {
     QPointer<AboutWindow> about = AboutWindow::instance();
+    centreOver(*about);
     prompts().runDialog(*about);
     // However the modal run ended, the window is closed and gone now.
     if (about) {

@@ -4,6 +4,7 @@
 #include "dialogs/unixbutton.h"
 #include "platform/anchorlayout.h"
 #include "platform/prompts.h"
+#include "platform/windowplacing.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -37,7 +38,7 @@ AlertWindow::AlertWindow()
                            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AlertWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(programName());
     setModal(true);
     resize(423, 165);
     setMinimumSize(64, 64);
@@ -78,16 +79,13 @@ AlertWindow::AlertWindow()
 
 void AlertWindow::ShowModal()
 {
-    prompts().alert(*this, StaticText1->text(), OKButton, cancelButton);
+    ShowModalWithin(nullptr);
 }
 
 void AlertWindow::ShowModalWithin(QWidget* parent)
 {
-    if (parent) {
-        const QRect p = parent->window()->geometry();
-        move(p.center().x() - width() / 2, p.top() + 40);
-    }
-    ShowModal();
+    centreOver(*this, parent ? parent->window() : nullptr);
+    prompts().alert(*this, StaticText1->text(), OKButton, cancelButton);
 }
 
 void AlertWindow::OKButton_Action()

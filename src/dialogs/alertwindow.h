@@ -28,9 +28,10 @@ public:
     UnixButton* OKButton = nullptr;
     UnixButton* cancelButton = nullptr;
 
-    // Modal to the whole program; returns when a button has hidden it.
+    // Modal to the whole program, centred over the window in front; returns
+    // when a button has hidden it.
     void ShowModal();
-    // The same, placed over the calling window.
+    // The same, centred over the calling window.
     void ShowModalWithin(QWidget* parent);
 
     void OKButton_Action();

@@ -4,6 +4,7 @@
 #include "platform/anchorlayout.h"
 #include "platform/pagesettings.h"
 #include "platform/prompts.h"
+#include "platform/windowplacing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
@@ -74,16 +75,13 @@ MessageWindow::MessageWindow()
 
 void MessageWindow::ShowModal()
 {
-    prompts().runDialog(*this);
+    ShowModalWithin(nullptr);
 }
 
 void MessageWindow::ShowModalWithin(QWidget* parent)
 {
-    if (parent) {
-        const QRect p = parent->window()->geometry();
-        move(p.center().x() - width() / 2, p.top() + 30);
-    }
-    ShowModal();
+    centreOver(*this, parent ? parent->window() : nullptr);
+    prompts().runDialog(*this);
 }
 
 void MessageWindow::OKButton_Action()

@@ -7,6 +7,7 @@
 #include "platform/prefsstore.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
+#include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
 #include "platform/windowservices.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -96,11 +98,11 @@ void PrefsWindow::CreateControls()
     pulseLengthLabel->setObjectName(QStringLiteral("pulseLengthLabel"));
     place(pulseLengthLabel, 117, 90, 100, 20);
 
-    setTabOrder(digitsLabel, digitsMenu);
-    setTabOrder(digitsMenu, OKButton);
-    setTabOrder(OKButton, CancelButton);
-    setTabOrder(CancelButton, UncertaintyCheckbox);
+    // From the top down, the buttons last.
+    setTabOrder(digitsMenu, UncertaintyCheckbox);
     setTabOrder(UncertaintyCheckbox, PulseLengthEF);
+    setTabOrder(PulseLengthEF, CancelButton);
+    setTabOrder(CancelButton, OKButton);
 
     connect(OKButton, &QPushButton::clicked, this, &PrefsWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &PrefsWindow::CancelButton_Action);
@@ -108,6 +110,10 @@ void PrefsWindow::CreateControls()
 
 void PrefsWindow::Show()
 {
+    // Opened over the window it was asked from; afterwards it stays where
+    // the user puts it.
+    if (!isVisible())
+        centreOver(*this);
     show();
     raise();
     activateWindow();
@@ -124,6 +130,17 @@ void PrefsWindow::Event_Open()
 
 void PrefsWindow::OKButton_Action()
 {
+    // Only a positive number is a pulse length; anything else is refused
+    // with a beep, the old value shown again and the dialog left open.
+    const std::string text = PulseLengthEF->text().toStdString();
+    const double pulse = Val(text) / 1000;
+    if (!IsNumberText(text) || !(pulse > 0) || !std::isfinite(pulse)) {
+        prompts().beep();
+        PulseLengthEF->setText(qs(Str(Utilities::pulseLength * 1000)));
+        PulseLengthEF->setFocus();
+        PulseLengthEF->selectAll();
+        return;
+    }
     Utilities::significantDigits = digitsMenu->currentIndex() + 1;
     Utilities::useErrorBars = UncertaintyCheckbox->isChecked();
 
@@ -133,7 +150,7 @@ void PrefsWindow::OKButton_Action()
     for (int i = 0; i < registry.count(); ++i)
         changeErrorsViewOf(registry.window(i));
 
-    Utilities::pulseLength = Val(PulseLengthEF->text().toStdString()) / 1000;
+    Utilities::pulseLength = pulse;
     if (!savePreferencesNow())
         prompts().message(QStringLiteral("The preferences could not be saved."));
     close();

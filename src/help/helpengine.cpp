@@ -2,6 +2,7 @@
 
 #include "help/helpviewer.h"
 #include "platform/prompts.h"
+#include "platform/windowplacing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -66,6 +67,8 @@ bool UniHelpEngine::Run(const QString& page)
     if (!AutoSet)
         viewer->setGeometry(UHelpLeft, UHelpTop, UHelpWidth, UHelpHeight);
     viewer->show();
+    // Fitted with its frame, which it has once it is shown.
+    keepOnScreen(*viewer);
     return true;
 }
 

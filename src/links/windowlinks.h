@@ -5,6 +5,7 @@
 // them through windowMakers(), which the application object fills once at
 // start-up.
 
+#include "core/arrivals.h"
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
 #include "core/fitreport.h"
@@ -29,15 +30,6 @@ struct DisplayUnits {
     double distance = 1.0;
     double time = 0.001;
     double speed = 1.0;
-};
-
-// The arrival types whose boxes are checked in the model window.
-struct ArrivalsShown {
-    bool airwave = false;
-    bool groundRoll = false;
-    bool direct = false;
-    bool firstRefraction = false;
-    bool reflections = false;
 };
 
 // The windows whose rectangles the model window keeps for their next opening.
@@ -94,6 +86,13 @@ public:
     // Enables or disables "Model from Picks" (the Fit and Plot windows do;
     // stand-ins may leave it out).
     virtual void enableFromPlotButton(bool enabled) { (void)enabled; }
+    // The status line (the Plot window's line edits; stand-ins may leave it out).
+    virtual void setStatusText(const QString& text) { (void)text; }
+    // Layers 1 to n of newLayers (element 0 unused; n the half-space) take
+    // the place of the model's layers, whatever their number; the layer list
+    // shows them, and the model counts as changed and not yet calculated
+    // (the Plot window's inversion; stand-ins may leave it out).
+    virtual void replaceLayers(const std::vector<layer>& newLayers) { (void)newLayers; }
     // Computes every arrival time and tells every open window, once.
     virtual void calculateTimes() = 0;
     // Replaces the model with the one in the file; false when the file was
@@ -126,7 +125,8 @@ public:
     // The model window's timeUnit changed from oldUnit to newUnit (it has its
     // new value): one rebuild.
     virtual void timeUnitsChange(double oldUnit, double newUnit) = 0;
-    // Shows or hides the uncertainty columns as the preference says.
+    // Shows or hides the uncertainty columns, and shows the numbers with the
+    // significant digits, as the preferences now say.
     virtual void changeErrorsView() = 0;
     // The picks have changes not saved to a data file.
     virtual bool changed() const = 0;

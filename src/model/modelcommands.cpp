@@ -25,8 +25,7 @@
 
 bool ModelTable::_FileSaveModel_Action()
 {
-    const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                            FileTypes::pApplicationText.filter());
+    const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"));
     if (!path.isEmpty())
         SaveModel(path);
     // Handled or not, nothing further serves this command.
@@ -62,16 +61,7 @@ bool ModelTable::OpenModel(const QString& path)
     model = std::move(m);
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
 
-    const int n = model.halfSpace();
-    while (layerTable->rowCount() < n) {
-        const int r = layerTable->rowCount();
-        layerTable->insertRow(r);
-        setCell(r, 0, qs(IntStr(r + 1)));
-    }
-    // Every layer's thickness can be edited but the half-space's.
-    for (int r = 0; r < n; ++r)
-        setCellEditable(r, 1, r < n - 1);
-    DeleteLayerButton->setEnabled(n > 1);
+    fitLayerRows();
 
     EditGeophoneSpace->setText(qs(Str(spacing / distanceUnit)));
     EditShotOffset->setText(qs(Str(shotOffset / distanceUnit)));
@@ -152,19 +142,15 @@ bool ModelTable::_EditCopyModel_Action()
 bool ModelTable::_WindowPlot_Action()
 {
     // A first window onto the model shows freshly computed times.
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     return OpenPlotWindow() != nullptr;
 }
 
 bool ModelTable::_WindowData_Action()
 {
-    if (!myPlotWindow && !myDataWindow) {
-        calculateTimes();
+    if (!myPlotWindow && !myDataWindow && calculate())
         CalcButton->setEnabled(false);
-    }
     OpenDataWindow();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/unixbutton.h"
 #include "model/layercelldelegate.h"
 #include "platform/atomicfile.h"
+#include "platform/backgroundwork.h"
 #include "platform/filetypes.h"
 #include "platform/menu.h"
 #include "platform/prefsstore.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +63,25 @@ double shownValue(const QString& text, double stored, double unit)
         return stored;
     return ValQ(text) * unit;
 }
+
+// True when a finished edit's text reads as exactly the stored value.
+bool showsStored(const QString& text, double stored, double unit)
+{
+    return IsNumberText(text.toStdString()) && shownValue(text, stored, unit) == stored;
+}
+
+// The text that a refused cell edit puts back: the stored value as the
+// pattern "######.###" writes it, or with all its digits where that would
+// read as another number.
+QString restoredCellText(double stored, double unit)
+{
+    const QString brief = qs(Format(stored / unit, "######.###"));
+    return ValQ(brief) * unit == stored ? brief : StrQ(stored / unit);
+}
+
+// Below this much work (calculationWork) a calculation takes a few
+// milliseconds and runs at once; above it, on a thread of its own.
+constexpr double backgroundWork = 1e6;
 
 } // namespace
 
@@ -150,13 +171,11 @@ void ModelTable::CreateControls()
     auto button = [this](const char* name, const QString& text) {
         auto* b = new UnixButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::ClickFocus);
         return b;
     };
     auto check = [this](const char* name, const QString& text) {
         auto* c = new QCheckBox(text, this);
         c->setObjectName(QString::fromLatin1(name));
-        c->setFocusPolicy(Qt::ClickFocus);
         return c;
     };
 
@@ -224,9 +243,14 @@ void ModelTable::CreateControls()
     ReflectionCB = check("ReflectionCB", QStringLiteral("Reflections"));
     placeControl(ReflectionCB, 318, 319, 95, 20, Qt::BottomEdge);
 
-    setTabOrder(EditNumGeophones, EditShotOffset);
-    setTabOrder(EditShotOffset, EditGeophoneSpace);
-    setTabOrder(EditGeophoneSpace, layerTable);
+    // Tab walks every control from the top down; inside the layer list a
+    // cell being edited has a walk of its own.
+    QWidget* const tabOrder[] = {EditNumGeophones, EditShotOffset, EditGeophoneSpace, layerTable,
+                                 AddLayerButton,   DeleteLayerButton, CalcButton,   FromPlotButton,
+                                 AirwaveCB,        GroundRollCB,    DirectWaveCB,   FirstRefractCB,
+                                 ReflectionCB};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(EditNumGeophones, &QLineEdit::textChanged, this, [this] { EditNumGeophones_TextChange(); });
     connect(EditShotOffset, &QLineEdit::textChanged, this, [this] { EditShotOffset_TextChange(); });
@@ -338,8 +362,8 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         if (answer == Prompts::Cancel)
             return true;
         if (answer == Prompts::Save) {
-            const QString path = prompts().saveFile(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"),
-                                                    FileTypes::pApplicationText.filter());
+            const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"),
+                                                             QStringLiteral("mySondrixModel"));
             // A cancelled file dialog is a change of mind: keep the window
             // and its edits, and stop a quit in progress.
             if (path.isEmpty())
@@ -450,6 +474,7 @@ void ModelTable::AddLayerButton_Action()
     addLayer();
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
+    markChanged();
 }
 
 void ModelTable::DeleteLayerButton_Action()
@@ -477,6 +502,7 @@ void ModelTable::DeleteLayerButton_Action()
         DeleteLayerButton->setEnabled(false);
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
+    markChanged();
 }
 
 void ModelTable::layerTable_CellAction(int row, int column)
@@ -486,22 +512,24 @@ void ModelTable::layerTable_CellAction(int row, int column)
     layer& L = layers[row + 1];
     const double unit = column == 1 ? distanceUnit : speedUnit;
     double& stored = column == 1 ? L.thickness : L.velocity;
-    const double v = shownValue(cellText(row, column), stored, unit);
-    if (v == stored)
-        return;
-    // A layer needs a finite thickness and a finite, positive speed: a zero
-    // speed would divide every travel time by zero.  Beyond the model file's
-    // limits a saved model could not be opened again.
-    const bool refused = !std::isfinite(v) || v < 0 || (column == 2 && v == 0) ||
+    const QString text = cellText(row, column);
+    const double v = shownValue(text, stored, unit);
+    // A text that is no number ("xyz", "1,5", "12abc") is not taken for
+    // the number it starts with: the cell would show one value and the
+    // model hold another.  A layer needs a finite thickness and a finite,
+    // positive speed: a zero speed would divide every travel time by zero.
+    // Beyond the model file's limits a saved model could not be opened again.
+    const bool refused = !IsNumberText(text.toStdString()) || !std::isfinite(v) || v < 0 || (column == 2 && v == 0) ||
                          !FileValues::inRange(v, column == 1 ? FileValues::thickness : FileValues::velocity);
     if (refused) {
         prompts().beep();
-        setCell(row, column, qs(Format(stored / unit, "######.###")));
+        setCell(row, column, restoredCellText(stored, unit));
         return;
     }
+    if (v == stored)
+        return;
     stored = v;
-    changed = true;
-    setModifiedMark(true);
+    markChanged();
     if (!CalcButton->isEnabled()) {
         CalcButton->setEnabled(true);
         StatusText->setText(notCalculated);
@@ -559,6 +587,20 @@ void ModelTable::editCell(int row, int column)
     mDelegate->selectAllInEditor();
 }
 
+void ModelTable::fitLayerRows()
+{
+    const int n = model.halfSpace();
+    while (layerTable->rowCount() < n) {
+        const int r = layerTable->rowCount();
+        layerTable->insertRow(r);
+        setCell(r, 0, qs(IntStr(r + 1)));
+    }
+    // Every layer's thickness can be edited but the half-space's.
+    for (int r = 0; r < n; ++r)
+        setCellEditable(r, 1, r < n - 1);
+    DeleteLayerButton->setEnabled(n > 1);
+}
+
 void ModelTable::updateLayers()
 {
     const int n = static_cast<int>(layers.size()) - 1;
@@ -584,11 +626,14 @@ void ModelTable::EditNumGeophones_TextChange()
     // Only a whole count from 1 up to the program's limit makes a spread; a
     // fraction or a huge count is refused like a zero.
     if (v >= 1 && v <= maxGeophones && v == std::floor(v)) {
+        const bool differs = Int32(v) != numGeophone;
         numGeophone = Int32(v);
         phones.resize(static_cast<std::size_t>(numGeophone) + 1);
         updatePhones();
         CalcButton->setEnabled(true);
         StatusText->setText(notCalculated);
+        if (differs)
+            markChanged();
     } else {
         prompts().beep();
         EditNumGeophones->setText(qs(IntStr(numGeophone)));
@@ -605,10 +650,13 @@ void ModelTable::EditShotOffset_TextChange()
     const double v = shownValue(EditShotOffset->text(), shotOffset, distanceUnit);
     if (!std::isfinite(v) || !FileValues::inRange(v, FileValues::shotOffset))
         return;
+    const bool differs = v != shotOffset;
     shotOffset = v;
     updatePhones();
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
+    if (differs)
+        markChanged();
 }
 
 void ModelTable::EditGeophoneSpace_TextChange()
@@ -617,17 +665,47 @@ void ModelTable::EditGeophoneSpace_TextChange()
         return;
     const double v = shownValue(EditGeophoneSpace->text(), spacing, distanceUnit);
     if (v > 0 && FileValues::inRange(v, FileValues::spacing)) {
+        const bool differs = v != spacing;
         spacing = v;
         updatePhones();
         CalcButton->setEnabled(true);
         StatusText->setText(notCalculated);
+        if (differs)
+            markChanged();
     }
+}
+
+// When the edit of a spread field ends, its text must read as the value the
+// model holds; else the held value is shown again, with a beep.
+void ModelTable::EditNumGeophones_LostFocus()
+{
+    const QString text = EditNumGeophones->text();
+    if (IsNumberText(text.toStdString()) && ValQ(text) == numGeophone)
+        return;
+    prompts().beep();
+    EditNumGeophones->setText(qs(IntStr(numGeophone)));
+}
+
+void ModelTable::EditShotOffset_LostFocus()
+{
+    if (showsStored(EditShotOffset->text(), shotOffset, distanceUnit))
+        return;
+    prompts().beep();
+    EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
+}
+
+void ModelTable::EditGeophoneSpace_LostFocus()
+{
+    if (showsStored(EditGeophoneSpace->text(), spacing, distanceUnit))
+        return;
+    prompts().beep();
+    EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
 }
 
 void ModelTable::CalcButton_Action()
 {
-    calculateTimes();
-    CalcButton->setEnabled(false);
+    if (calculate())
+        CalcButton->setEnabled(false);
 }
 
 void ModelTable::AirwaveCB_Action()
@@ -659,16 +737,50 @@ void ModelTable::ReflectionCB_Action()
 
 void ModelTable::calculateTimes()
 {
+    calculate();
+}
+
+bool ModelTable::computeTimes()
+{
+    if (calculationWork(model) <= backgroundWork) {
+        ::calculateTimes(model);
+        return true;
+    }
+    // A large model is computed on a copy, on threads of their own, while
+    // the windows keep painting; they see the model only when it is whole.
+    if (mCalculating)
+        return false;
+    mCalculating = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{mCalculating};
+    EarthModel copy = model;
+    CalculationProgress progress;
+    if (!runInBackground(QStringLiteral("Calculating the arrival times..."), copy.numGeophone, progress,
+                         [&copy, &progress] { ::calculateTimes(copy, calculationThreads(copy), progress); }, this))
+        return false;
+    model = std::move(copy);
+    return true;
+}
+
+bool ModelTable::calculate()
+{
     CalcButton->setFocus();
-    ::calculateTimes(model);
+    if (!computeTimes()) {
+        // Cancelled: the previous times stay, and so does every window.
+        StatusText->setText(notCalculated);
+        CalcButton->setEnabled(true);
+        return false;
+    }
     updateTimes(ModelChange::Times);
     if (myPlotWindow) {
         myPlotWindow->resetLines();
         myPlotWindow->window()->update();
     }
     StatusText->setText(calculated);
-    changed = true;
-    setModifiedMark(true);
+    markChanged();
+    return true;
 }
 
 void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
@@ -871,6 +983,12 @@ void ModelTable::setModifiedMark(bool on)
     Utilities::SetWindowModified(this, on);
 }
 
+void ModelTable::markChanged()
+{
+    changed = true;
+    setModifiedMark(true);
+}
+
 // ---------------------------------------------------------------- other windows
 
 void ModelTable::bringForward(QWidget* window)
@@ -996,6 +1114,27 @@ void ModelTable::showReflections()
 void ModelTable::enableFromPlotButton(bool enabled)
 {
     FromPlotButton->setEnabled(enabled);
+}
+
+void ModelTable::setStatusText(const QString& text)
+{
+    StatusText->setText(text);
+}
+
+void ModelTable::replaceLayers(const std::vector<layer>& newLayers)
+{
+    if (newLayers.size() < 2)
+        return;
+    layers.resize(newLayers.size());
+    std::copy(newLayers.begin() + 1, newLayers.end(), layers.begin() + 1);
+    layers.back().thickness = halfSpaceThickness;
+    fitLayerRows();
+    updateLayers();
+    // The times shown belong to the old layers until the next calculation.
+    CalcButton->setEnabled(true);
+    StatusText->setText(notCalculated);
+    changed = true;
+    setModifiedMark(true);
 }
 
 void ModelTable::checkClosedWindows()

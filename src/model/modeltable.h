@@ -100,8 +100,13 @@ public:
     void updateLayers();
 
     // ---- computation and hand-over ----
-    // Computes every arrival time, then tells each open window once.
+    // Computes every arrival time, then tells each open window once.  A
+    // large model is computed on threads of their own behind a progress
+    // dialog; Cancel leaves the previous times, and "Model not yet
+    // calculated".
     void calculateTimes() override;
+    // The same; false when the user cancelled.
+    bool calculate();
     // What changed for the other windows: each reloads once, the Data window
     // through the operation that fits the change.
     enum class ModelChange { Times, DistanceUnit, TimeUnit };
@@ -171,14 +176,17 @@ public:
     void setSpreadField(SpreadField field, const QString& text) override;
     void showReflections() override;
     void enableFromPlotButton(bool enabled) override;
+    void setStatusText(const QString& text) override;
+    void replaceLayers(const std::vector<layer>& newLayers) override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
     void EditShotOffset_TextChange();
     void EditGeophoneSpace_TextChange();
-    void EditNumGeophones_LostFocus() {}
-    void EditShotOffset_LostFocus() {}
-    void EditGeophoneSpace_LostFocus() {}
+    // The edit of a field ended (Return, Tab, focus elsewhere).
+    void EditNumGeophones_LostFocus();
+    void EditShotOffset_LostFocus();
+    void EditGeophoneSpace_LostFocus();
     void AddLayerButton_Action();
     void DeleteLayerButton_Action();
     void CalcButton_Action();
@@ -213,8 +221,15 @@ private:
     Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
                               void (*prepare)(Link&));
     void setModifiedMark(bool on);
+    // The model has an edit not saved to a model file.
+    void markChanged();
+    // Fills every geophone's times; false when cancelled.
+    bool computeTimes();
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);
+    // A numbered row for every layer (rows beyond are left to updateLayers),
+    // each thickness editable but the half-space's.
+    void fitLayerRows();
     QTableWidgetItem* cell(int row, int column);
     void editCell(int row, int column);
     void distanceSwitch(double target, const QString& word);
@@ -222,5 +237,6 @@ private:
     void timeSwitch(double target);
 
     LayerCellDelegate* mDelegate = nullptr;
+    bool mCalculating = false;
     friend class LayerCellDelegate;
 };

@@ -10,18 +10,28 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTableWidget>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Room below a wrapped text's first baseline; no printed cell comes near it.
 constexpr int wrapRoom = 1 << 24;
-constexpr int wrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// Texts wrap at word boundaries, and inside a word that is wider than its
+// column: no heading or cell runs into the next column or is cut.
+QTextOption wrapping()
+{
+    QTextOption o(Qt::AlignLeft | Qt::AlignTop);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
 
 // Text drawn with its first baseline at y, wrapped at width w.
 void drawWrapped(QPainter& g, int x, int y, int w, const QString& text)
 {
-    g.drawText(QRect(x, y - g.fontMetrics().ascent(), w, wrapRoom), wrapFlags, text);
+    g.drawText(QRectF(x, y - g.fontMetrics().ascent(), w, wrapRoom), text, wrapping());
 }
 
 int wrappedHeight(QPainter& g, int w, const QString& text)
@@ -29,7 +39,7 @@ int wrappedHeight(QPainter& g, int w, const QString& text)
     // An empty cell still takes a line, so that an empty row keeps its room.
     if (text.isEmpty())
         return g.fontMetrics().height();
-    return g.boundingRect(QRect(0, 0, w, wrapRoom), wrapFlags, text).height();
+    return static_cast<int>(std::ceil(g.boundingRect(QRectF(0, 0, w, wrapRoom), text, wrapping()).height()));
 }
 
 QString printedText(const ListCell& cell)
@@ -37,6 +47,46 @@ QString printedText(const ListCell& cell)
     if (cell.isCheckBox)
         return cell.checked ? QStringLiteral("Yes") : QStringLiteral("No");
     return qs(cell.text);
+}
+
+// The widest word of a text in the painter's font.
+int widestWord(const QPainter& g, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, g.fontMetrics().horizontalAdvance(word));
+    return widest;
+}
+
+// Widens the printed columns that are narrower than their widest word, at the
+// cost of the columns with room to spare.  When the page is too narrow for
+// every word, the cells' words come first (a heading may break inside a
+// word); when it is too narrow even for those, the columns share the page by
+// their needs.
+void fitColumns(std::vector<int>& widths, const std::vector<int>& printed, const std::vector<int>& needs,
+                const std::vector<int>& cellNeeds)
+{
+    long long shortBy = 0, spare = 0, total = 0, needed = 0, cellsNeeded = 0;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const int w = widths[static_cast<std::size_t>(printed[i])];
+        shortBy += std::max(0, needs[i] - w);
+        spare += std::max(0, w - needs[i]);
+        total += w;
+        needed += needs[i];
+        cellsNeeded += cellNeeds[i];
+    }
+    if (shortBy == 0 || needed <= 0)
+        return;
+    const long long headingsNeed = needed - cellsNeeded;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        int& w = widths[static_cast<std::size_t>(printed[i])];
+        if (spare >= shortBy)
+            w = w < needs[i] ? needs[i] : w - static_cast<int>(shortBy * (w - needs[i]) / spare);
+        else if (cellsNeeded <= total && headingsNeed > 0)
+            w = cellNeeds[i] + static_cast<int>((total - cellsNeeded) * (needs[i] - cellNeeds[i]) / headingsNeed);
+        else
+            w = static_cast<int>(total * needs[i] / needed);
+    }
 }
 
 } // namespace
@@ -97,17 +147,54 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
     const double s = resolution / 72.0;
     const int pageW = g->device()->width();
     const int pageH = g->device()->height();
-    const std::vector<int> widths = printColumnWidths(list.columnWidths, pageW - 10);
+    std::vector<int> widths = printColumnWidths(list.columnWidths, pageW - 10);
 
     // Only columns wider than 5 pixels are printed; the others take no room.
     std::vector<int> printed;
     for (int c = 0; c < list.columnCount() && c < static_cast<int>(widths.size()); ++c)
         if (widths[static_cast<std::size_t>(c)] > 5)
             printed.push_back(c);
-    auto width = [&](int c) { return widths[static_cast<std::size_t>(c)]; };
     auto heading = [&](int c) { return qs(list.headings[static_cast<std::size_t>(c)]); };
+    auto cellOf = [&](const std::vector<ListCell>& row, int c) {
+        return c < static_cast<int>(row.size()) ? printedText(row[static_cast<std::size_t>(c)]) : QString();
+    };
     auto textHeight = [&] { return g->fontMetrics().height(); };
     auto setFont = [&](bool bold) { g->setFont(printFont(12, resolution, bold)); };
+
+    // A text keeps 2 x s clear of the rule on each side of its column.
+    const int clearance = Int32(4 * s);
+    {
+        std::vector<int> needs(printed.size(), 0);
+        std::vector<int> cellNeeds(printed.size(), 0);
+        setFont(false);
+        for (const std::vector<ListCell>& row : list.rows)
+            for (std::size_t i = 0; i < printed.size(); ++i)
+                cellNeeds[i] = std::max(cellNeeds[i], widestWord(*g, cellOf(row, printed[i])));
+        setFont(true);
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            cellNeeds[i] += clearance + 1;
+            needs[i] = std::max(cellNeeds[i], widestWord(*g, heading(printed[i])) + clearance + 1);
+        }
+        fitColumns(widths, printed, needs, cellNeeds);
+    }
+    auto width = [&](int c) { return widths[static_cast<std::size_t>(c)]; };
+    auto textWidth = [&](int c) { return std::max(1, width(c) - clearance); };
+
+    // The headings, wrapped in their columns, from the first baseline y on;
+    // the rule goes 6 points below the last line of the tallest.
+    auto drawHeadings = [&](int headY) {
+        setFont(true);
+        // Where the cells start, so that a heading sits within its column's
+        // rules at any resolution.
+        int x = Int32(5 * s);
+        int tallest = textHeight();
+        for (int c : printed) {
+            drawWrapped(*g, x, headY, textWidth(c), heading(c));
+            tallest = std::max(tallest, wrappedHeight(*g, textWidth(c), heading(c)));
+            x += width(c);
+        }
+        return headY + (tallest - textHeight());
+    };
 
     int ruleY = 0;
     int rowY = 0;
@@ -115,16 +202,9 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
     if (list.hasHeading) {
         setFont(true);
         const int headY = y + textHeight();
-        int x = 5;
-        for (int c : printed) {
-            QString h = heading(c);
-            if (width(c) < 40)
-                h = h.left(12);
-            drawWrapped(*g, x, headY, width(c), h);
-            x += width(c);
-        }
+        const int lastHeadY = drawHeadings(headY);
         g->setPen(Qt::black);
-        ruleY = Int32(headY + 6 * s);
+        ruleY = Int32(lastHeadY + 6 * s);
         g->drawLine(0, ruleY, pageW, ruleY);
         setFont(false);
         rowY = ruleY + textHeight();
@@ -135,17 +215,15 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
     }
 
     for (const std::vector<ListCell>& row : list.rows) {
-        auto cellText = [&](int c) {
-            return c < static_cast<int>(row.size()) ? printedText(row[static_cast<std::size_t>(c)]) : QString();
-        };
+        auto cellText = [&](int c) { return cellOf(row, c); };
         int rowH = 0;
         for (int c : printed)
-            rowH = std::max(rowH, wrappedHeight(*g, width(c), cellText(c)));
+            rowH = std::max(rowH, wrappedHeight(*g, textWidth(c), cellText(c)));
 
         if (rowY + rowH > pageH && pages) {
             // Finish this page with its column rules and frame, then repeat
             // the headings at the top of the next.
-            int x = 3;
+            int x = Int32(3 * s);
             for (int c : printed) {
                 x += width(c);
                 if (pageW - x > 10)
@@ -154,13 +232,9 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
             g->drawRect(0, 0, pageW - 1, pageH - 1);
             pages->newPage();
             setFont(true);
-            x = 5;
-            for (int c : printed) {
-                drawWrapped(*g, x, textHeight(), width(c), heading(c));
-                x += width(c);
-            }
+            const int lastHeadY = drawHeadings(textHeight());
             g->setPen(Qt::black);
-            ruleY = Int32(textHeight() + 6 * s);
+            ruleY = Int32(lastHeadY + 6 * s);
             g->drawLine(0, ruleY, pageW, ruleY);
             setFont(false);
             rowY = ruleY + textHeight();
@@ -168,7 +242,7 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
 
         int x = Int32(5 * s);
         for (int c : printed) {
-            drawWrapped(*g, x, rowY, width(c), cellText(c));
+            drawWrapped(*g, x, rowY, textWidth(c), cellText(c));
             x += width(c);
         }
         lastY = rowY;

@@ -1,9 +1,11 @@
 #include "platform/programwindow.h"
 
 #include "platform/menu.h"
+#include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QMenuBar>
 
 ProgramWindow::ProgramWindow(QSize clientSize, bool withMenuBar, QWidget* parent)
@@ -79,6 +81,18 @@ bool ProgramWindow::event(QEvent* e)
         deactivateEvent();
     }
     return QWidget::event(e);
+}
+
+void ProgramWindow::showEvent(QShowEvent* e)
+{
+    if (!m_shownBefore && !e->spontaneous()) {
+        m_shownBefore = true;
+        if (testAttribute(Qt::WA_Moved))
+            keepOnScreen(*this);
+        else
+            placeNewWindow(*this);
+    }
+    QWidget::showEvent(e);
 }
 
 void ProgramWindow::closeEvent(QCloseEvent* e)

@@ -12,6 +12,9 @@
 //   menuAction(); enable items in enableMenuItems().
 // - Closing: cancelClose(appQuitting) answers true to refuse the close (and
 //   with it a quit in progress).
+// - Placing: a window first shown without having been moved opens cascaded
+//   from the window in front (windowplacing.h); every window first opens
+//   wholly on the screen.
 
 #include "platform/anchorlayout.h"
 #include "platform/menuhandlers.h"
@@ -58,8 +61,12 @@ protected:
 
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The first show places a window that nobody placed, and brings every
+    // window wholly onto the screen.
+    void showEvent(QShowEvent* e) override;
 
 private:
     QMenuBar* m_menuBar = nullptr;
     AnchorLayout* m_layout = nullptr;
+    bool m_shownBefore = false;
 };

@@ -10,6 +10,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -19,6 +20,11 @@ std::unique_ptr<Prompts>& current()
     return p;
 }
 } // namespace
+
+QString programName()
+{
+    return QStringLiteral("Sondrix");
+}
 
 Prompts& prompts()
 {
@@ -43,6 +49,11 @@ void Prompts::alert(QDialog& dialog, const QString& text, QAbstractButton* okBut
     runDialog(dialog);
 }
 
+void Prompts::showProgress(QProgressDialog& dialog)
+{
+    dialog.show();
+}
+
 void Prompts::notice(const QString& text, const QString& detail)
 {
     message(text + QStringLiteral("\n\n") + detail);
@@ -61,14 +72,14 @@ Prompts::SaveAnswer Prompts::savePromptWith(const QString& text, const QString& 
 
 void RealPrompts::message(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
 void RealPrompts::notice(const QString& text, const QString& detail)
 {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Information, programName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(detail);
     box.exec();
@@ -82,7 +93,7 @@ Prompts::SaveAnswer RealPrompts::savePrompt(const QString& text, const QString& 
 Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QString& detail, const QString& action,
                                                 const QString& alternate, const QString& cancel)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, programName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.setInformativeText(detail);
     QPushButton* save = box.addButton(action, QMessageBox::AcceptRole);
@@ -101,7 +112,7 @@ Prompts::SaveAnswer RealPrompts::savePromptWith(const QString& text, const QStri
 
 bool RealPrompts::question(const QString& text, const QString& yesCaption, const QString& noCaption)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, programName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
@@ -116,9 +127,9 @@ int RealPrompts::runDialog(QDialog& dialog)
     return dialog.exec();
 }
 
-QString RealPrompts::openFile(const QString& caption, const QString& filter)
+QString RealPrompts::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
 QString RealPrompts::saveFile(const QString& caption, const QString& suggestedName, const QString& filter)
@@ -213,9 +224,10 @@ int ScriptedPrompts::runDialog(QDialog& dialog)
     return v.isValid() ? v.toInt() : int(QDialog::Rejected);
 }
 
-QString ScriptedPrompts::openFile(const QString& caption, const QString& filter)
+QString ScriptedPrompts::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    asked << "open: " + caption + (filter.isEmpty() ? QString() : " | " + filter);
+    asked << "open: " + caption + (filter.isEmpty() ? QString() : " | " + filter)
+                 + (folder.isEmpty() ? QString() : " | in " + folder);
     return next().toString();
 }
 
@@ -248,6 +260,17 @@ void ScriptedPrompts::beep()
 {
     ++beeps;
     asked << "beep";
+}
+
+void ScriptedPrompts::showProgress(QProgressDialog& dialog)
+{
+    asked << "progress: " + dialog.labelText();
+    dialog.show();
+    if (!dialogScripts.empty()) {
+        DialogScript f = std::move(dialogScripts.front());
+        dialogScripts.pop_front();
+        f(dialog);
+    }
 }
 
 void ScriptedPrompts::openUrl(const QUrl& url)

@@ -15,6 +15,10 @@ class QAbstractButton;
 class QDialog;
 class QPageLayout;
 class QPrinter;
+class QProgressDialog;
+
+// The program's name, the title of its questions, notices and progress.
+QString programName();
 
 class Prompts {
 public:
@@ -36,8 +40,10 @@ public:
     virtual bool question(const QString& text, const QString& yesCaption, const QString& noCaption) = 0;
     // Runs one of the program's own dialogs modally; the dialog's result code.
     virtual int runDialog(QDialog& dialog) = 0;
-    // File dialogs: the chosen path, or empty when cancelled.
-    virtual QString openFile(const QString& caption, const QString& filter) = 0;
+    // File dialogs: the chosen path, or empty when cancelled.  The open
+    // dialog starts in folder (the dialog's own choice when empty), the save
+    // dialog with suggestedName, which may hold a folder.
+    virtual QString openFile(const QString& caption, const QString& filter, const QString& folder = QString()) = 0;
     virtual QString saveFile(const QString& caption, const QString& suggestedName, const QString& filter) = 0;
     // Page set-up: edits the layout, false when cancelled.
     virtual bool pageSetup(QPageLayout& layout) = 0;
@@ -45,6 +51,9 @@ public:
     virtual bool printDialog(QPrinter& printer) = 0;
     virtual void beep() = 0;
     virtual void openUrl(const QUrl& url) = 0;
+    // Shows the progress dialog of long work (not modally; the waiting
+    // caller makes it modal and keeps it up to date).
+    virtual void showProgress(QProgressDialog& dialog);
     // Shows the program's alert window modally: its message, the button that
     // answers yes and the one that answers no (nullptr or hidden for a
     // one-button notice).  The real prompts run the dialog; the buttons
@@ -68,7 +77,7 @@ public:
                               const QString& alternate, const QString& cancel) override;
     bool question(const QString& text, const QString& yesCaption, const QString& noCaption) override;
     int runDialog(QDialog& dialog) override;
-    QString openFile(const QString& caption, const QString& filter) override;
+    QString openFile(const QString& caption, const QString& filter, const QString& folder = QString()) override;
     QString saveFile(const QString& caption, const QString& suggestedName, const QString& filter) override;
     bool pageSetup(QPageLayout& layout) override;
     bool printDialog(QPrinter& printer) override;
@@ -88,6 +97,8 @@ public:
 // or a std::function<int(QDialog&)>; openFile
 // and saveFile a QString path; pageSetup a bool; printDialog a QString path of
 // the PDF to print into (empty = cancel).  message and beep take no answer.
+// showProgress ("progress: label") shows the dialog and runs the next dialog
+// script on it, if one is queued (to press Cancel, say); it takes no answer.
 class ScriptedPrompts : public Prompts {
 public:
     using DialogScript = std::function<int(QDialog&)>;
@@ -100,12 +111,14 @@ public:
                               const QString& alternate, const QString& cancel) override;
     bool question(const QString& text, const QString& yesCaption, const QString& noCaption) override;
     int runDialog(QDialog& dialog) override;
-    QString openFile(const QString& caption, const QString& filter) override;
+    // Recorded as "open: caption | filter", with " | in folder" when given.
+    QString openFile(const QString& caption, const QString& filter, const QString& folder = QString()) override;
     QString saveFile(const QString& caption, const QString& suggestedName, const QString& filter) override;
     bool pageSetup(QPageLayout& layout) override;
     bool printDialog(QPrinter& printer) override;
     void beep() override;
     void openUrl(const QUrl& url) override;
+    void showProgress(QProgressDialog& dialog) override;
     void alert(QDialog& dialog, const QString& text, QAbstractButton* okButton,
                QAbstractButton* cancelButton) override;
 

@@ -1,7 +1,9 @@
 #pragma once
-// Where the model window's dependent windows (Data, Plot, Cross-section)
-// open: each closing window leaves its rectangle with the model window, and
-// the next one of its kind opens there.
+// Where windows open.  The model window's dependent windows (Data, Plot,
+// Cross-section) reopen where the last one of their kind closed; a window
+// that nobody placed opens cascaded from the window in front; dialogs open
+// centred over the window they belong to; and every window opens wholly on
+// the screen.
 
 #include "core/utilities.h"
 
@@ -16,3 +18,16 @@ Utilities::WindowLimits windowLimitsOf(const QWidget& window);
 // kept only when its height exceeds 100 (all zeros after a start without
 // preferences).  True when it was applied.
 bool placeAtLimits(ProgramWindow& window, const Utilities::WindowLimits& limits);
+
+// Moves and, where it must, shrinks a window (never below its minimum size)
+// so that it lies wholly on the main screen's available area.
+void keepOnScreen(QWidget& window);
+
+// Centres a window over owner, or over the front shown program window when
+// owner is null (the screen when there is none), and keeps it on the screen.
+void centreOver(QWidget& window, const QWidget* owner = nullptr);
+
+// Places a window that nobody placed: down and to the right of the front
+// shown program window, or centred on the screen when it is the first; and
+// on the screen.
+void placeNewWindow(QWidget& window);

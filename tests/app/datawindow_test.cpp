@@ -1,4 +1,12 @@
 #include "datawindowfixture.h"
+#include "dialogs/prefswindow.h"
+#include "dialogs/unixbutton.h"
+#include "platform/prefsstore.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QFile>
 #include <QImage>
@@ -167,9 +175,10 @@ TEST_F(DataWindowTest, UnitsAndUncertaintiesRewriteTheCells)
     typeInto(0, 2, "12.5");
     const QString model0 = cell(0, 3);
     EXPECT_EQ(heading(3), "Refl.1");
-    // The misfit comes from the model's full-precision time, not its text.
+    // The misfit comes from the model's full-precision time, not its text,
+    // and has the significant digits of the cells.
     const double rms = std::abs((Val("12.5") * 0.001 - m->phones[1].reflectionTime[1]) / 0.001);
-    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Str(rms)) + " ms");
+    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Utilities::formattedString(rms)) + " ms");
 
     // Seconds: every time cell is rewritten, empty cells stay empty.
     QApplication::setActiveWindow(m);
@@ -324,6 +333,101 @@ TEST_F(DataWindowTest, PicturePicksUncertaintiesAndModelColumns)
     const QFontMetrics fm(d->TimesListBox->horizontalHeader()->font());
     for (int c = 0; c < d->table().columnCount(); ++c)
         EXPECT_GE(d->TimesListBox->columnWidth(c), fm.horizontalAdvance(heading(c)) + 8) << c;
+}
+
+TEST_F(DataWindowTest, ArrivalsTheModelLacksAreEmptyCells)
+{
+    // One layer: no head wave anywhere.
+    m->FirstRefractCB->setChecked(true);
+    m->DirectWaveCB->setChecked(true);
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(headings(), QStringList({"Geophone", "Distance (m)", "Picked time (ms)", "Direct", "Refraction"}));
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(shown(r, 4), "") << r;
+        EXPECT_EQ(shown(r, 3), qs(Utilities::formattedString(10.0 * (r + 1) / 8000 / 0.001))) << r;
+    }
+    d->copyData();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_FALSE(copied.contains("e+")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("\t" + qs(Utilities::formattedString(10.0 / 8000 / 0.001)) + "\t\n"))
+        << copied.toStdString();
+}
+
+TEST_F(DataWindowTest, TheDigitsOfThePreferencesShowAtOnce)
+{
+    threeReflectors();
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    typeInto(0, 2, "12.5");
+    ASSERT_EQ(cell(0, 1), "10.0");
+    PrefsWindow* prefs = PrefsWindow::instance();
+    prefs->Show();
+    prefs->digitsMenu->setCurrentIndex(3);
+    QTest::mouseClick(prefs->OKButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Utilities::significantDigits, 4);
+    EXPECT_EQ(cell(0, 1), "10.00");
+    EXPECT_EQ(shown(0, 1), "10.00");
+    EXPECT_EQ(shown(0, 3), qs(Utilities::formattedString(m->phones[1].reflectionTime[1] / 0.001, 4)));
+    const double rms = std::abs(Val("12.5") * 0.001 - m->phones[1].reflectionTime[1]) / 0.001;
+    EXPECT_TRUE(d->RMSText->text().startsWith("RMS Misfit| Refl 1: " + qs(Utilities::formattedString(rms, 4)) + " ms"))
+        << d->RMSText->text().toStdString();
+    // OK wrote the digits to the preferences file: the next window must not
+    // read them.
+    QFile::remove(QString::fromStdString(prefsFilePath()));
+    Utilities::significantDigits = 3;
+}
+
+TEST_F(DataWindowTest, ALongMisfitLineWrapsAboveTheTable)
+{
+    for (int i = 0; i < 6; ++i)
+        m->addLayer();
+    m->ReflectionCB->setChecked(true);
+    m->calculateTimes();
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    for (int j = 1; j <= 6; ++j)
+        d->table().setCell(0, 2 + 2 * (j - 1), Str(10.125 * j));
+    d->updateRMS();
+    d->refreshTable();
+    QApplication::processEvents();
+    const QString line = d->RMSText->text();
+    ASSERT_TRUE(line.contains("| Refl 6: ")) << line.toStdString();
+    // Wrapped onto more lines, all shown, and the table below them.
+    const QFontMetrics fm(d->RMSText->font());
+    EXPECT_GT(fm.horizontalAdvance(line), d->RMSText->width());
+    EXPECT_GE(d->RMSText->height(), d->RMSText->heightForWidth(d->RMSText->width()));
+    EXPECT_GE(d->RMSText->height(), 2 * fm.lineSpacing());
+    EXPECT_GE(d->TimesListBox->geometry().top(), d->RMSText->geometry().bottom());
+    EXPECT_EQ(d->TimesListBox->geometry().bottom(), d->height() - 1);
+    ASSERT_TRUE(d->grab().save(testOutputPath("datawindow_misfit_wrapped.png")));
+    // A wider window takes the line on fewer lines.
+    const int narrowHeight = d->RMSText->height();
+    d->setClientSize(1400, 348);
+    QApplication::processEvents();
+    EXPECT_LT(d->RMSText->height(), narrowHeight);
+    EXPECT_GE(d->TimesListBox->geometry().top(), d->RMSText->geometry().bottom());
+}
+
+TEST_F(DataWindowTest, OpensWhollyOnTheScreen)
+{
+    // The model window in the screen's lower right corner: the Data window
+    // opened from it does not follow it off the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m->move(screen.right() - m->frameGeometry().width() - 5, screen.bottom() - m->frameGeometry().height() - 5);
+    WindowRegistry::instance().bringToFront(m);
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(screen.contains(d->frameGeometry())) << d->frameGeometry().x() << "," << d->frameGeometry().y() << " " << d->frameGeometry().width() << "x" << d->frameGeometry().height() << " screen " << screen.width() << "x" << screen.height() << " geometry " << d->geometry().y() << "+" << d->geometry().height();
+    EXPECT_GE(d->clientSize().width(), 64);
+    // A rectangle kept from an earlier, larger screen is brought onto it too.
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m->dataWinLimits = {0, screen.bottom() - 50, screen.right() - 40, 900, 1200};
+    d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(screen.contains(d->geometry()));
 }
 
 } // namespace

@@ -200,6 +200,44 @@ TEST_F(DataCommandsTest, ShortLinesAndBadCountsAreReported)
     EXPECT_EQ(scripted().asked, QStringList({"message: The data file \"missing.txt\" could not be read."}));
 }
 
+TEST_F(DataCommandsTest, OpeningADataFileRecomputesTheMisfit)
+{
+    m->addLayer();
+    m->ReflectionCB->setChecked(true);
+    m->calculateTimes();
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    typeInto(0, 2, "80");
+    const QString before = d->RMSText->text();
+    // The file's one pick lies 2 ms off the model.
+    const double t = m->phones[1].reflectionTime[1] + 0.002;
+    writeFile(path("one.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,1,10," +
+                                   qs(Str(t)) + "\nTime,2,20,\n");
+    d->OpenData(path("one.txt"));
+    EXPECT_NE(d->RMSText->text(), before);
+    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + qs(Utilities::formattedString(2)) + " ms");
+}
+
+TEST_F(DataCommandsTest, CopyAndPrintTakeTheCellBeingEdited)
+{
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    typeInto(1, 2, "12.5", false);
+    ASSERT_NE(editor(), nullptr);
+    chooseInData("EditCopyModel");
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cell(1, 2), "12.5");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("\n2\t" + qs(Utilities::formattedString(20)) + "\t12.5\n"));
+
+    typeInto(2, 2, "7.25", false);
+    ASSERT_NE(editor(), nullptr);
+    scripted().answer(true);
+    scripted().answer(testOutputPath("datawindow_print_editing.pdf"));
+    chooseInData("FilePrint");
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cell(2, 2), "7.25");
+}
+
 TEST_F(DataCommandsTest, CopyDataPutsTheTableOnTheClipboard)
 {
     DataWindow* d = openFromMenu();
@@ -257,6 +295,29 @@ TEST_F(DataCommandsTest, PrintingAsksForAPageSetupFirstAndWritesThePdf)
     EXPECT_FALSE(d->_FilePrint_Action());
     EXPECT_TRUE(scripted().asked.filter("pagesetup").isEmpty());
     EXPECT_EQ(scripted().asked.filter("print").size(), 1);
+}
+
+TEST_F(DataCommandsTest, PrintedTableOfThreeReflectorsWithUncertainties)
+{
+    threeReflectors();
+    m->AirwaveCB->setChecked(true);
+    m->FirstRefractCB->setChecked(true);
+    m->calculateTimes();
+    Utilities::useErrorBars = true;
+    DataWindow* d = openFromMenu();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->table().columnCount(), 13);
+    for (int r = 0; r < 10; ++r) {
+        d->table().setCell(r, 2, Str(20.125 + r));
+        d->table().setCell(r, 3, "0.5");
+        d->table().setCell(r, 5, Str(40.0625 + r));
+    }
+    const QString pdf = testOutputPath("datawindow_print_reflectors.pdf");
+    QFile::remove(pdf);
+    scripted().answer(true);
+    scripted().answer(pdf);
+    EXPECT_TRUE(d->_FilePrint_Action());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
 TEST_F(DataCommandsTest, ClosingWithUnsavedPicksAsks)
@@ -375,7 +436,8 @@ TEST_F(DataCommandsTest, PasteModelTimesFillsThePicksAndAsksFirst)
         EXPECT_EQ(cell(r, 3), "") << r;
         EXPECT_EQ(cell(r, 5), cell(r, 7)) << r;
     }
-    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: 0 ms| Refl 2: 0 ms");
+    const QString zero = QString::fromStdString(Utilities::formattedString(0));
+    EXPECT_EQ(d->RMSText->text(), "RMS Misfit| Refl 1: " + zero + " ms| Refl 2: " + zero + " ms");
     EXPECT_TRUE(d->isWindowModified());
 
     // Save Data first, to a file that cannot be written: no paste.

@@ -11,9 +11,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,6 +259,19 @@ TEST_F(HelpViewerTest, GuideAgainReplacesTheOpenHelpWindow)
     for (QWidget* w : WindowRegistry::instance().windows())
         helpWindows += w->inherits("UniHelpViewer") ? 1 : 0;
     EXPECT_EQ(helpWindows, 1);
+}
+
+TEST_F(HelpViewerTest, GuideOpensWhollyOnTheScreen)
+{
+    start(true);
+    UniHelpGlobals::UHelpLeft = 5000;
+    UniHelpGlobals::UHelpTop = -300;
+    ASSERT_TRUE(chooseGuide());
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(v->frameGeometry()));
+    UniHelpGlobals::UHelpLeft = 50;
+    UniHelpGlobals::UHelpTop = 80;
 }
 
 TEST_F(HelpViewerTest, LinksOpenPagesAndPrintingGoesThroughThePrintDialog)

@@ -168,6 +168,55 @@ TEST_F(PrefsDialogTest, CancelAndTheCloseControlChangeAndWriteNothing)
     }
 }
 
+TEST_F(PrefsDialogTest, OnlyAPositivePulseLengthIsTaken)
+{
+    model();
+    PrefsWindow* p = PrefsWindow::instance();
+    p->Show();
+    p->digitsMenu->setCurrentIndex(1);
+    for (const char* bad : {"-abc", "abc", "", "0", "-5", "12ms", "1e999"}) {
+        SCOPED_TRACE(bad);
+        scripted().beeps = 0;
+        p->PulseLengthEF->setText(bad);
+        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+        // Refused: a beep, the old value shown again, nothing applied or
+        // written, and the dialog still open for another try.
+        EXPECT_EQ(scripted().beeps, 1);
+        EXPECT_EQ(p->PulseLengthEF->text(), "15");
+        EXPECT_DOUBLE_EQ(Utilities::pulseLength, 0.015);
+        EXPECT_EQ(Utilities::significantDigits, 3);
+        EXPECT_EQ(PrefsWindow::existing(), p);
+        EXPECT_TRUE(prefsText().isEmpty());
+    }
+    p->PulseLengthEF->setText("2.5");
+    QTest::mouseClick(p->OKButton, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Utilities::pulseLength, 0.0025);
+    EXPECT_EQ(Utilities::significantDigits, 2);
+    EXPECT_EQ(PrefsWindow::existing(), nullptr);
+}
+
+TEST_F(PrefsDialogTest, OpensCentredOverItsWindowAndTabsFromTheTopDown)
+{
+    ModelTable* m = model();
+    m->move(60, 50);
+    QApplication::setActiveWindow(m);
+    WindowRegistry::instance().bringToFront(m);
+    PrefsWindow* p = PrefsWindow::instance();
+    p->Show();
+    // (within the frame that the dialog only gets when it is shown)
+    EXPECT_LE((p->frameGeometry().center() - m->frameGeometry().center()).manhattanLength(), 4);
+    QApplication::setActiveWindow(p);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    p->digitsMenu->setFocus();
+    for (QWidget* next : std::initializer_list<QWidget*>{p->UncertaintyCheckbox, p->PulseLengthEF, p->CancelButton,
+                                                         p->OKButton, p->digitsMenu}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_TRUE(p->grab().save(testOutputPath("preferences.png")));
+    QTest::mouseClick(p->CancelButton, Qt::LeftButton);
+}
+
 TEST_F(PrefsDialogTest, ChoosingPreferencesAgainKeepsTheEdits)
 {
     model();
@@ -209,7 +258,10 @@ TEST_F(PrefsDialogTest, AboutShowsTheVersionAndClosesOnAPress)
         EXPECT_NE(about, nullptr);
         if (!about)
             return 0;
-        EXPECT_EQ(d.windowTitle(), "About Talvane");
+        EXPECT_EQ(d.windowTitle(), "About Sondrix");
+        // Centred over the window in front.
+        // (within the frame that the window only gets when it is shown)
+        EXPECT_LE((d.frameGeometry().center() - ModelTable::existing()->frameGeometry().center()).manhattanLength(), 4);
         EXPECT_EQ(d.size(), QSize(432, 125));
         EXPECT_EQ(about->versionText->text(), longVersionText());
         EXPECT_TRUE(about->versionText->font().bold());

@@ -220,7 +220,7 @@ TEST(SectionCanvas, LabelsWithThePowerOfTen)
     EXPECT_EQ(f.canvas.PowerX, 4);
     EXPECT_EQ(f.canvas.Power, -3);
     EXPECT_EQ(f.canvas.xTickLabels(0, 460).at(1).label, "1");
-    EXPECT_EQ(f.canvas.xAxisTitle("D"), "D\xE2\x80\x9A\xE2\x80\xA2 10^4");
+    EXPECT_EQ(QString::fromStdString(f.canvas.xAxisTitle("D")), QString::fromUtf8("D \u00d7 10^4"));
     // The vertical title with its suffix is longer than a plain one.
     EXPECT_GT(darkIn(img, QRect(0, 0, f.canvas.x_bottom - 16, img.height())).height(), 80);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -154,6 +155,85 @@ TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
     const QRect lineArea(1500, 0, 900, 3150);
     EXPECT_GT(countColour(page, 0xFFFF0000, lineArea), 1000);
     EXPECT_GT(countColour(page, canvas->ColorTicks.rgba(), QRect(0, 1000, 2400, 2150)), 50);
+}
+
+namespace {
+
+// The bounding box of the pixels of one colour.
+QRect boxOf(const QImage& img, QRgb colour)
+{
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (row[x] == colour) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+double ratio(const QRect& r)
+{
+    return double(r.width()) / r.height();
+}
+
+} // namespace
+
+TEST_F(PlotCanvas, PrintedPlotsKeepTheScreensProportionsAtAnyResolution)
+{
+    // The plot area filled in a colour of its own, so that it can be found.
+    const QRgb fill = 0xFFFFE8C0;
+    canvas->ColorFill = QColor(fill);
+    canvas->Refresh();
+    for (QSize size : {QSize(460, 326), QSize(260, 420)}) {
+        canvas->resize(size);
+        canvas->Resize_Canvas();
+        QApplication::processEvents();
+        const QRect onScreen = boxOf(canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32), fill);
+        ASSERT_FALSE(onScreen.isEmpty());
+        for (int dpi : {300, 600, 1200}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " wide on screen, " + std::to_string(dpi) + " dpi");
+            // A page of 4 by 3.5 inches.
+            QImage page(4 * dpi, 7 * dpi / 2, QImage::Format_ARGB32);
+            page.setDotsPerMeterX(qRound(dpi / 0.0254));
+            page.setDotsPerMeterY(qRound(dpi / 0.0254));
+            page.fill(Qt::white);
+            {
+                QPainter g(&page);
+                ASSERT_TRUE(canvas->PrintPicture(g, 0, page.width(), dpi));
+            }
+            const QRect printed = boxOf(page, fill);
+            ASSERT_FALSE(printed.isEmpty());
+            EXPECT_NEAR(ratio(printed), ratio(onScreen), ratio(onScreen) * 0.02)
+                << printed.width() << " x " << printed.height() << " against " << onScreen.width() << " x "
+                << onScreen.height();
+            // Wholly on the page, with the graph title below the plot.
+            EXPECT_TRUE(page.rect().contains(printed));
+            EXPECT_GT(countDark(page, QRect(0, printed.bottom() + 1, page.width(), page.height())), 0);
+            int lowest = -1;
+            for (int y = page.height() - 1; y > printed.bottom() && lowest < 0; --y)
+                if (countDark(page, QRect(0, y, page.width(), 1)) > 0)
+                    lowest = y;
+            EXPECT_LT(lowest, page.height() - 1) << "ink reaches the page's bottom edge";
+            // Time^2 zero lies below the range: no axis line outside the plot
+            // (a run of the tick colour as long as the plot is wide).
+            const QRgb ticks = canvas->ColorTicks.rgb();
+            int longest = 0;
+            for (int y = printed.bottom() + dpi / 10; y < page.height(); ++y) {
+                for (int x = 0, run = 0; x < page.width(); ++x) {
+                    run = page.pixel(x, y) == ticks ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            EXPECT_LT(longest, printed.width() / 2);
+            if (dpi == 300)
+                page.save(testOutputPath(QString("plot_page_%1wide_300dpi.png").arg(size.width())));
+        }
+    }
 }
 
 TEST_F(PlotCanvas, PrintsToPdfAfterAPageSetup)

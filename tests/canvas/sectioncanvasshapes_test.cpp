@@ -260,3 +260,34 @@ TEST_F(ShapesCanvas, FarZoomDrawsWithoutTrouble)
     EXPECT_EQ(countColour(picture, 0xFFE04040, left), 100 * 100);
     EXPECT_EQ(countColour(picture, 0xFFE04040, right), 0);
 }
+
+TEST_F(ShapesCanvas, PrintedTraceLabelsAndALongTitleStayOnThePage)
+{
+    canvas->Graph_Title = "Model traces for direct, air, ground roll, first refracted, 12 reflected waves";
+    // The plot area in a colour of its own, so that its right edge can be found.
+    const QRgb fill = 0xFFFFE8C0;
+    canvas->ColorFill = QColor(fill);
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        // A page of 4 by 3.5 inches, the plot across its whole width.
+        QImage page(4 * dpi, 7 * dpi / 2, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            ASSERT_TRUE(canvas->PrintPicture(g, 0, page.width(), dpi));
+        }
+        if (dpi == 300)
+            page.save(testOutputPath("traces_page_300dpi.png"));
+        // No ink runs into either side edge: the title under the plot and the
+        // traces' distances beside it are whole, and the distances are there.
+        const int edge = dpi / 100;
+        EXPECT_EQ(countDark(page, QRect(page.width() - edge, 0, edge, page.height())), 0);
+        EXPECT_EQ(countDark(page, QRect(0, 0, edge, page.height())), 0);
+        int plotRight = -1;
+        for (int x = page.width() - 1; x >= 0 && plotRight < 0; --x)
+            if (countColour(page, fill, QRect(x, 0, 1, page.height())) > 0)
+                plotRight = x;
+        ASSERT_GT(plotRight, page.width() / 2);
+        EXPECT_GT(countDark(page, QRect(plotRight + 2, 0, page.width(), page.height())), 20);
+    }
+}

@@ -275,7 +275,8 @@ std::vector<std::string> texts(const std::vector<TickMark>& marks)
     return t;
 }
 
-const std::string kSuffix = "\xE2\x80\x9A\xE2\x80\xA2 10^";
+// " × 10^" in UTF-8.
+const std::string kSuffix = " \xC3\x97 10^";
 
 } // namespace
 

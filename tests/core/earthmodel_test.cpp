@@ -586,6 +586,30 @@ TEST(CalculateTimes, SmallModelsStayOnOneThread)
     calculateTimes(none, 4);   // no geophone: nothing to share, nothing breaks
 }
 
+TEST(CalculateTimes, ReportsProgressAndStopsWhenAsked)
+{
+    const auto model = [] { return makeModel({{10, 500}, {20, 900}, {30, 1400}, {9e10, 2000}}, 300); };
+    EarthModel plain = model();
+    calculateTimes(plain, 1);
+    for (int threads : {1, 4}) {
+        // Run to its end: every geophone counted, the same numbers.
+        EarthModel m = model();
+        CalculationProgress progress;
+        EXPECT_TRUE(calculateTimes(m, threads, progress));
+        EXPECT_EQ(progress.done, 300);
+        EXPECT_EQ(m.phones[300].reflectionTime, plain.phones[300].reflectionTime);
+
+        // Asked to stop: it ends at once and says so.
+        EarthModel stopped = model();
+        CalculationProgress stop;
+        stop.stop = true;
+        EXPECT_FALSE(calculateTimes(stopped, threads, stop));
+        EXPECT_EQ(stop.done, 0);
+    }
+    EXPECT_EQ(calculationWork(makeModel({{10, 500}, {9e10, 2000}}, 1000)), 4000);
+    EXPECT_EQ(calculationWork(makeModel({{9e10, 2000}}, 0)), 0);
+}
+
 TEST(ReflectTime, NegativeOffsetIsItsMirrorImage)
 {
     const std::initializer_list<L> layers = {{10, 500}, {20, 1500}, {30, 2500}, {9e10, 3500}};

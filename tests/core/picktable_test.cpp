@@ -290,14 +290,44 @@ TEST(PickTable, MisfitLine)
     t.setTime(0, 2, m0 + 0.003);
     t.setTime(1, 2, m1 - 0.004);
     t.setCell(0, 3, "100"); // uncertainties play no part
-    const auto rms = [&](double unit) {
-        const double d0 = (m0 + 0.003 - m0) / unit;
-        const double d1 = (m1 - 0.004 - m1) / unit;
-        return Str(std::sqrt((d0 * d0 + d1 * d1) / 2));
-    };
-    EXPECT_EQ(rms(0.001).substr(0, 10), Str(std::sqrt(12.5)).substr(0, 10));
-    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: " + rms(0.001) + " ms| Refl 2: 0 ms");
-    EXPECT_EQ(t.updateRMS(1), "RMS Misfit| Refl 1: " + rms(1) + " s| Refl 2: 0 s");
+    // Each value has the table's significant digits, like its cells.
+    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: 3.54 ms| Refl 2: " + fmt(0) + " ms");
+    EXPECT_EQ(t.updateRMS(1), "RMS Misfit| Refl 1: 0.00354 s| Refl 2: " + fmt(0) + " s");
+    PickTable four = built(pickModel(3, 2), PickTableView{.reflections = true, .significantDigits = 4});
+    four.setTime(0, 2, m0 + 0.003);
+    four.setTime(1, 2, m1 - 0.004);
+    EXPECT_EQ(four.updateRMS(0.001), "RMS Misfit| Refl 1: 3.536 ms| Refl 2: " + PickTable::formatted(0, 4) + " ms");
+    four.setSignificantDigits(1);
+    EXPECT_EQ(four.updateRMS(0.001), "RMS Misfit| Refl 1: 4 ms| Refl 2: " + PickTable::formatted(0, 1) + " ms");
+    EXPECT_EQ(four.cell(0, 1), "10");
+}
+
+TEST(PickTable, ArrivalsTheModelDoesNotHaveAreEmptyAndLeftOut)
+{
+    // Geophone 2 has no refraction and no second reflection.
+    EarthModel m = pickModel(3, 2);
+    m.phones[2].firstRefractionTime = noArrivalTime;
+    m.phones[2].reflectionTime[2] = noArrivalTime;
+    PickTable t = built(m, PickTableView{.reflections = true, .firstRefraction = true});
+    ASSERT_EQ(t.heading(6), "Refraction");
+    EXPECT_EQ(column(t, 6), (std::vector<std::string>{fmt(4 + 10 / 3.0), "", fmt(4 + 30 / 3.0)}));
+    EXPECT_EQ(t.value(1, 6), std::nullopt);
+    EXPECT_EQ(t.cell(1, 5), "");
+    EXPECT_EQ(t.copyListBox().find("e+"), std::string::npos) << t.copyListBox();
+
+    // A pick of the missing reflection counts in no misfit ...
+    t.setTime(0, 4, *t.value(0, 5) + 0.002);
+    t.setTime(1, 4, 0.5);
+    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: " + fmt(0) + " ms| Refl 2: 2.00 ms");
+    // ... and no fit: the model times stand in only where they exist.
+    PickTable unpicked = built(m, PickTableView{.reflections = true});
+    const dixLayer d = unpicked.invertReflection(4, m, 0.001);
+    EXPECT_EQ(d.numPoints, 2);
+    EXPECT_NEAR(d.RMSvelocity, 2000, 1e-6);
+    // Pasting the model's times leaves the missing one without a pick.
+    unpicked.pasteModelTimes(3);
+    EXPECT_EQ(unpicked.cell(1, 4), "");
+    EXPECT_EQ(unpicked.value(1, 4), std::nullopt);
 }
 
 TEST(PickTable, MisfitUsesTheFullPrecisionModelTimes)
@@ -313,8 +343,7 @@ TEST(PickTable, MisfitUsesTheFullPrecisionModelTimes)
     EXPECT_EQ(t.value(0, 2), Val("29") * 0.001);
     EXPECT_EQ(t.value(0, 3), std::sqrt(0.0008));
     const std::string line = t.updateRMS(0.001);
-    EXPECT_EQ(line.substr(0, 25), "RMS Misfit| Refl 1: 0.715") << line;
-    EXPECT_EQ(line, "RMS Misfit| Refl 1: " + Str((Val("29") * 0.001 - std::sqrt(0.0008)) / 0.001) + " ms");
+    EXPECT_EQ(line, "RMS Misfit| Refl 1: 0.716 ms") << line;
 }
 
 TEST(PickTable, NumbersBehindTheCellsAndAUnitSwitchThatChangesNone)
@@ -476,7 +505,7 @@ TEST(PickTable, PasteModelTimes)
     EXPECT_EQ(t.cell(3, 2), "");
     EXPECT_EQ(t.cell(3, 6), "0.7");
     t.pasteModelTimes(4);
-    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: 0 ms| Refl 2: 0 ms");
+    EXPECT_EQ(t.updateRMS(0.001), "RMS Misfit| Refl 1: " + fmt(0) + " ms| Refl 2: " + fmt(0) + " ms");
 
     // Without model-time columns there is nothing to paste.
     PickTable single = built(pickModel(4, 2), PickTableView{.direct = true});

@@ -132,7 +132,7 @@ TEST_F(DataWindowLinkTest, BuildsItsTableFromWhatTheLinkGives)
     EXPECT_EQ(data->table().heading(3), "Refl.1");
     EXPECT_EQ(cell(3, 1), QString::fromStdString(Utilities::formattedString(40)));
     EXPECT_EQ(data->table().value(3, 3), model.model.phones[4].reflectionTime[1]);
-    EXPECT_EQ(data->RMSText->text(), "RMS Misfit| Refl 1: 0 ms");
+    EXPECT_EQ(data->RMSText->text(), "RMS Misfit| Refl 1: " + QString::fromStdString(Utilities::formattedString(0)) + " ms");
 
     // The Data window's unit items go to the model window, which tells the
     // Data window back: one rebuild, in seconds.

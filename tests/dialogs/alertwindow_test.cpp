@@ -70,7 +70,9 @@ TEST_F(AlertTest, QuestionAnswersReachOkAndCaptionsStayUntilTheCallerCloses)
     EXPECT_EQ(a.OKButton->text(), "OK");
     EXPECT_EQ(a.cancelButton->text(), "Cancel");
     EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.windowTitle(), "Untitled");
+    // Titled with the program's name, as the message boxes are.
+    EXPECT_EQ(a.windowTitle(), "Sondrix");
+    EXPECT_EQ(programName(), "Sondrix");
 
     a.StaticText1->setText("Save changes to the model?");
     a.OKButton->setText("Yes");
@@ -98,6 +100,38 @@ TEST_F(AlertTest, QuestionAnswersReachOkAndCaptionsStayUntilTheCallerCloses)
     EXPECT_FALSE(fresh.ok);
     flushDeletes();
     EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(AlertTest, AlertAndMessageOpenCentredOverTheirWindow)
+{
+    QPointer<ProgramWindow> owner = new ProgramWindow(QSize(500, 300));
+    owner->setGeometry(120, 90, 500, 300);
+    owner->show();
+    QPoint alertCentre, messageCentre, frontCentre;
+    scripted().answerDialog([&](QDialog& d) {
+        alertCentre = d.frameGeometry().center();
+        return 0;
+    });
+    askAlert("Question?", "Yes", "No", owner);
+    scripted().answerDialog([&](QDialog& d) {
+        messageCentre = d.frameGeometry().center();
+        return 0;
+    });
+    MessageWindow::instance().ShowModalWithin(owner);
+    // Without a window given: the one in front.
+    WindowRegistry::instance().bringToFront(owner);
+    scripted().answerDialog([&](QDialog& d) {
+        frontCentre = d.frameGeometry().center();
+        return 0;
+    });
+    AlertWindow::instance().ShowModal();
+    EXPECT_EQ(alertCentre, owner->frameGeometry().center());
+    EXPECT_EQ(messageCentre, owner->frameGeometry().center());
+    EXPECT_EQ(frontCentre, owner->frameGeometry().center());
+    AlertWindow::instance().close();
+    MessageWindow::instance().close();
+    delete owner.data();
+    flushDeletes();
 }
 
 TEST_F(AlertTest, ReturnAndEscapeActAsTheTwoButtons)

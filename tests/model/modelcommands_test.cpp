@@ -73,7 +73,9 @@ TEST_F(ModelCommandsTest, UnwritableTargetIsReportedAndChangesNothing)
     QTest::mouseClick(w->CalcButton, Qt::LeftButton);
     ASSERT_TRUE(w->changed);
     w->setWindowModified(true);
-    for (const QString& target : {dir.filePath("no/such/folder/model.txt"), dir.path()}) {
+    // A folder in the way of the file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.txt"));
+    for (const QString& target : {dir.filePath("no/such/folder/model.txt"), dir.filePath("taken.txt")}) {
         SCOPED_TRACE(target.toStdString());
         scripted().clear();
         scripted().answer(target);

@@ -7,6 +7,7 @@
 #include "dialogs/alertwindow.h"
 #include "dialogs/unixbutton.h"
 #include "model/modeltable.h"
+#include "platform/filetypes.h"
 #include "platform/menu.h"
 #include "platform/pagesettings.h"
 #include "platform/prefsstore.h"
@@ -71,6 +72,7 @@ protected:
         scripted().clear();
         QFile::remove(QString::fromStdString(prefsFilePath()));
         PrintSetup::instance().PageSettings.clear();
+        FileTypes::setLastFolder(QString());
         w = ModelTable::instance();
         ASSERT_NE(w, nullptr);
         w->show();

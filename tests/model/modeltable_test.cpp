@@ -1,6 +1,8 @@
 #include "core/modelfile.h"
 #include "core/numbers.h"
 #include "model/modeltable.h"
+#include "platform/backgroundwork.h"
+#include "platform/filetypes.h"
 #include "platform/menu.h"
 #include "platform/prefsstore.h"
 #include "platform/screenarea.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +24,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
@@ -180,17 +185,42 @@ TEST_F(ModelTableTest, DefaultLayoutIsNotClipped)
     EXPECT_EQ(w->EditNumGeophones->pos(), QPoint(167, 13 + w->menuBarHeight()));
 }
 
-TEST_F(ModelTableTest, TabMovesThroughTheFieldsAndTheList)
+TEST_F(ModelTableTest, TabReachesEveryControlFromTheTopDown)
 {
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->EditNumGeophones->setFocus();
-    const QWidget* order[] = {w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->EditNumGeophones};
-    for (const QWidget* next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
-    }
+    const auto walk = [&](std::vector<const QWidget*> order) {
+        w->EditNumGeophones->setFocus();
+        for (const QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), next)
+                << next->objectName().toStdString() << " expected, "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        }
+    };
+    // A disabled button ("Model from Picks" at first) is passed by.
+    walk({w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->AddLayerButton, w->DeleteLayerButton,
+          w->CalcButton, w->AirwaveCB, w->GroundRollCB, w->DirectWaveCB, w->FirstRefractCB, w->ReflectionCB,
+          w->EditNumGeophones});
+    // From the keyboard alone: a layer added, a box ticked, the times updated.
+    walk({w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->AddLayerButton});
+    QTest::keyClick(w->AddLayerButton, Qt::Key_Space);
+    ASSERT_EQ(w->layerTable->rowCount(), 2);
+    walk({w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->AddLayerButton, w->DeleteLayerButton,
+          w->CalcButton, w->AirwaveCB, w->GroundRollCB, w->DirectWaveCB, w->FirstRefractCB, w->ReflectionCB});
+    QTest::keyClick(w->ReflectionCB, Qt::Key_Space);
+    EXPECT_TRUE(w->ReflectionCB->isChecked());
+    walk({w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->AddLayerButton, w->DeleteLayerButton,
+          w->CalcButton});
+    QTest::keyClick(w->CalcButton, Qt::Key_Space);
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+    // "Model from Picks" takes its turn once it is enabled.
+    w->FromPlotButton->setEnabled(true);
+    w->CalcButton->setEnabled(true);
+    walk({w->EditShotOffset, w->EditGeophoneSpace, w->layerTable, w->AddLayerButton, w->DeleteLayerButton,
+          w->CalcButton, w->FromPlotButton, w->AirwaveCB});
 }
 
 TEST_F(ModelTableTest, AddAndDeleteLayers)
@@ -704,6 +734,200 @@ TEST_F(ModelTableTest, QuitWritesThePreferences)
     scripted().answer(int(Prompts::DontSave));
     EXPECT_FALSE(w->Event_CancelClose(true));
     EXPECT_TRUE(QFile::exists(prefsPath()));
+}
+
+TEST_F(ModelTableTest, EveryEditMarksTheModelChangedSoQuittingAsks)
+{
+    QTemporaryDir dir;
+    FileTypes::setLastFolder(QString());
+    w->show();
+    // Saved under the suggested name: it gets ".txt", so that the Open
+    // dialog, which lists text files, shows it.
+    const auto save = [&] {
+        scripted().clear();
+        scripted().answer(dir.filePath("mySondrixModel"));
+        // The second time round, "Replace" the file of that name.
+        if (QFile::exists(dir.filePath("mySondrixModel.txt")))
+            scripted().answer(true);
+        w->_FileSaveModel_Action();
+        ASSERT_FALSE(w->changed);
+        ASSERT_FALSE(w->isWindowModified());
+    };
+    save();
+    EXPECT_TRUE(QFile::exists(dir.filePath("mySondrixModel.txt")));
+    EXPECT_EQ(w->windowTitle(), "mySondrixModel.txt[*]");
+
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"Add Layer", [&] { QTest::mouseClick(w->AddLayerButton, Qt::LeftButton); }},
+        {"12 geophones",
+         [&] {
+             w->EditNumGeophones->selectAll();
+             QTest::keyClicks(w->EditNumGeophones, "12");
+         }},
+        {"shot offset", [&] { typeIntoField(w->EditShotOffset, "7.5"); }},
+        {"spacing", [&] { typeIntoField(w->EditGeophoneSpace, "4"); }},
+        {"Delete Layer", [&] { QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        save();
+        e.make();
+        EXPECT_TRUE(w->changed);
+        EXPECT_TRUE(w->isWindowModified());
+        Menu::instance().enableMenuItems();
+        EXPECT_TRUE(Menu::instance().isEnabled("FileSaveModel"));
+        // Quitting now asks first; Cancel keeps the edit and the program.
+        scripted().clear();
+        EXPECT_FALSE(WindowRegistry::instance().quitApplication());
+        EXPECT_EQ(scripted().asked.filter("save: Do you want to save changes to the model").size(), 1);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->changed);
+    }
+    WindowRegistry::instance().clearExitRequest();
+
+    // What changes no value marks nothing: a unit switch, a refused count.
+    save();
+    w->changeToKilometers();
+    w->changeToMeters();
+    w->EditNumGeophones->setText("0");
+    EXPECT_FALSE(w->changed);
+}
+
+TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 1, "25");
+    typeIntoCell(0, 2, "1500");
+
+    // Cells: a text that is no number is refused whole, with a beep, and the
+    // stored value is shown again.
+    for (const char* typed : {"xyz", "1,5", "12abc", "-"}) {
+        SCOPED_TRACE(typed);
+        w->changed = false;
+        scripted().beeps = 0;
+        typeIntoCell(0, 1, typed);
+        EXPECT_EQ(w->layers[1].thickness, 25);
+        EXPECT_EQ(w->cellText(0, 1), "25");
+        EXPECT_EQ(scripted().beeps, 1);
+        EXPECT_FALSE(w->changed);
+    }
+    scripted().beeps = 0;
+    typeIntoCell(0, 2, "9e9x");
+    EXPECT_EQ(w->layers[1].velocity, 1500);
+    EXPECT_EQ(w->cellText(0, 2), "1500");
+    // A velocity whose short form would read as another number comes back
+    // with its digits.
+    w->layers[1].velocity = 1234.56789;
+    typeIntoCell(0, 2, "fast");
+    EXPECT_EQ(w->cellText(0, 2), "1234.56789");
+
+    // Fields: the keystrokes store what they can; when the edit ends, by
+    // Return, Tab or the focus going elsewhere, a text that does not read as
+    // the stored value gives way to it, with a beep.
+    struct FieldCase {
+        QLineEdit* field;
+        const char* typed;
+        int finish;   // 0 Return, 1 Tab, 2 focus elsewhere
+        const char* shown;
+        double stored;
+    };
+    const FieldCase cases[] = {
+        {w->EditNumGeophones, "12abc", 0, "12", 12},
+        {w->EditNumGeophones, "14", 1, "14", 14},
+        {w->EditShotOffset, "abc", 1, "0", 0},
+        {w->EditShotOffset, "7,5", 2, "7", 7},
+        {w->EditShotOffset, "-2.5", 0, "-2.5", -2.5},
+        {w->EditGeophoneSpace, "0", 0, "10", 10},
+        {w->EditGeophoneSpace, "-5", 2, "10", 10},
+        {w->EditGeophoneSpace, "3.5x", 1, "3.5", 3.5},
+        {w->EditGeophoneSpace, "2.5", 1, "2.5", 2.5},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field->objectName().toStdString()) + " " + c.typed);
+        c.field->setFocus();
+        // Typed over the whole text (the count field is never empty).
+        c.field->selectAll();
+        QTest::keyClicks(c.field, c.typed);
+        scripted().beeps = 0;
+        if (c.finish == 0)
+            QTest::keyClick(c.field, Qt::Key_Return);
+        else if (c.finish == 1)
+            QTest::keyClick(c.field, Qt::Key_Tab);
+        else
+            w->layerTable->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(c.field->text(), c.shown);
+        EXPECT_EQ(scripted().beeps, c.field->text() == c.typed ? 0 : 1);
+        const double stored = c.field == w->EditNumGeophones ? w->numGeophone
+                              : c.field == w->EditShotOffset ? w->shotOffset
+                                                             : w->spacing;
+        EXPECT_EQ(stored, c.stored);
+    }
+    // With kilometres shown the spacing comes back in kilometres.
+    w->changeToKilometers();
+    w->EditGeophoneSpace->setFocus();
+    w->EditGeophoneSpace->selectAll();
+    QTest::keyClicks(w->EditGeophoneSpace, "0");
+    QTest::keyClick(w->EditGeophoneSpace, Qt::Key_Return);
+    EXPECT_EQ(w->EditGeophoneSpace->text(), qs(Str(2.5 / 1000)));
+    EXPECT_EQ(w->spacing, 2.5);
+}
+
+TEST_F(ModelTableTest, LargeModelsAreCalculatedBehindAProgressDialogThatCancels)
+{
+    using namespace std::chrono_literals;
+    // 300 geophones under 60 layers: enough work to leave this thread.  The
+    // dialog is set to show at once, so that nothing here hangs on timing.
+    for (int i = 0; i < 59; ++i)
+        w->addLayer();
+    w->EditNumGeophones->setText("300");
+    ASSERT_GT(calculationWork(w->model), 1e6);
+    setProgressDelay(0ms);
+    EarthModel expected = w->model;
+    ::calculateTimes(expected);
+    const EarthModel before = w->model;
+
+    bool untouchedMeanwhile = false;
+    scripted().answerDialog([&](QDialog& d) {
+        untouchedMeanwhile = d.isModal() && w->phones[300].reflectionTime == before.phones[300].reflectionTime;
+        d.grab().save(testOutputPath("progress.png"));
+        return 0;
+    });
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({"progress: Calculating the arrival times..."}));
+    EXPECT_TRUE(untouchedMeanwhile);
+    EXPECT_EQ(w->phones[300].reflectionTime, expected.phones[300].reflectionTime);
+    EXPECT_EQ(w->phones[17].firstRefractionTime, expected.phones[17].firstRefractionTime);
+    EXPECT_EQ(w->layers[40].forwardIntercept, expected.layers[40].forwardIntercept);
+    EXPECT_EQ(w->StatusText->text(), "Model shown produced times and curves");
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+    EXPECT_TRUE(w->changed);
+
+    // Cancel keeps the times the model had and says they are not current.
+    typeIntoCell(0, 2, "450");
+    w->changed = false;
+    const EarthModel kept = w->model;
+    scripted().clear();
+    scripted().answerDialog([](QDialog& d) {
+        if (auto* cancel = d.findChild<QPushButton*>())
+            cancel->click();
+        return 0;
+    });
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({"progress: Calculating the arrival times..."}));
+    EXPECT_EQ(w->phones[300].reflectionTime, kept.phones[300].reflectionTime);
+    EXPECT_EQ(w->phones[150].directWaveTime, kept.phones[150].directWaveTime);
+    EXPECT_EQ(w->StatusText->text(), "Model not yet calculated");
+    EXPECT_TRUE(w->CalcButton->isEnabled());
+    EXPECT_FALSE(w->changed);
+    setProgressDelay(500ms);
 }
 
 TEST_F(ModelTableTest, ClosingWithUnsavedChanges)

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,4 +105,126 @@ TEST(ListPrinting, LongListsBreakOntoFurtherPages)
     EXPECT_GE(pages, 60 * (h + 4) / 300);
     EXPECT_LE(next, 300 + 4);   // the last row ended on the last page
     EXPECT_GE(pages, 2);
+}
+
+namespace {
+
+// A pick table as the Data window prints it: twelve columns sharing the
+// page, the headings of three reflectors with uncertainties.
+ListContents pickList(int rows)
+{
+    ListContents l;
+    l.hasHeading = true;
+    l.headings = {"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2", "Pick Err. 2",
+                  "Refl. 2", "Pick Refl. 3", "Pick Err. 3", "Refl. 3", "Airwave"};
+    for (std::size_t c = 0; c < l.headings.size(); ++c)
+        l.columnWidths += c ? ",1*" : "1*";
+    for (int r = 0; r < rows; ++r) {
+        std::vector<ListCell> row;
+        for (std::size_t c = 0; c < l.headings.size(); ++c)
+            row.push_back({std::to_string(r + 1)});
+        l.rows.push_back(row);
+    }
+    return l;
+}
+
+bool dark(QRgb p)
+{
+    return qGray(p) < 128;
+}
+
+struct Printed {
+    QImage page;
+    int ruleY = -1;              // the heading rule: the first wholly dark row
+    std::vector<int> rules;      // the x of every vertical rule below it
+    std::vector<int> darkRows;   // rows dark across the page: rules, frame
+};
+
+Printed printAt300(const ListContents& list)
+{
+    Printed p;
+    p.page = QImage(2550, 1400, QImage::Format_ARGB32_Premultiplied);
+    p.page.fill(Qt::white);
+    {
+        QPainter g(&p.page);
+        printListbox(list, &g, nullptr, 30, 300);
+    }
+    for (int y = 0; y < p.page.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < p.page.width(); ++x)
+            n += dark(p.page.pixel(x, y));
+        if (n > p.page.width() * 9 / 10) {
+            p.darkRows.push_back(y);
+            if (p.ruleY < 0)
+                p.ruleY = y;
+        }
+    }
+    // Rules run from the heading rule down through the first row.
+    for (int x = 0; x < p.page.width() && p.ruleY >= 0; ++x) {
+        bool all = true;
+        for (int y = p.ruleY + 2; y < p.ruleY + 40 && all; ++y)
+            all = dark(p.page.pixel(x, y));
+        if (all)
+            p.rules.push_back(x);
+    }
+    return p;
+}
+
+bool isRuleRow(const Printed& p, int y)
+{
+    return std::find(p.darkRows.begin(), p.darkRows.end(), y) != p.darkRows.end();
+}
+
+// Ink at x over the rows [top, bottom) that is not a dark row.
+bool inkAt(const Printed& p, int x, int top, int bottom)
+{
+    for (int y = std::max(0, top); y < bottom; ++y)
+        if (!isRuleRow(p, y) && dark(p.page.pixel(x, y)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ListPrinting, HeadingsAndCellsStayInTheirColumnsAboveAndBelowTheRule)
+{
+    // Headings over one row of empty cells.
+    ListContents empty = pickList(1);
+    for (ListCell& c : empty.rows[0])
+        c.text.clear();
+    const Printed headings = printAt300(empty);
+    ASSERT_GT(headings.ruleY, 30);
+    // The frame's two sides and a rule between each pair of columns.
+    ASSERT_EQ(headings.rules.size(), 13u);
+    const int bottom = headings.darkRows.back();
+    for (int x = 0; x < headings.page.width(); ++x) {
+        const bool rule = std::find(headings.rules.begin(), headings.rules.end(), x) != headings.rules.end();
+        // No heading reaches below the rule ...
+        if (!rule) {
+            EXPECT_FALSE(inkAt(headings, x, headings.ruleY + 1, bottom)) << "heading below the rule at x " << x;
+        }
+    }
+    for (std::size_t i = 1; i + 1 < headings.rules.size(); ++i) {
+        // ... or across its column's edges.
+        const int x = headings.rules[i];
+        for (int dx = -2; dx <= 2; ++dx)
+            EXPECT_FALSE(inkAt(headings, x + dx, 0, headings.ruleY)) << "heading across the rule at x " << x;
+    }
+
+    // A long number in every cell stays in its column too.
+    ListContents numbers = pickList(1);
+    for (ListCell& c : numbers.rows[0])
+        c.text = "0.523805784618689";
+    const Printed cells = printAt300(numbers);
+    ASSERT_EQ(cells.rules.size(), 13u);
+    for (std::size_t i = 1; i + 1 < cells.rules.size(); ++i) {
+        const int x = cells.rules[i];
+        for (int dx : {-3, -2, -1, 1, 2, 3})
+            EXPECT_FALSE(inkAt(cells, x + dx, cells.ruleY + 1, cells.darkRows.back())) << "cell across x " << x;
+    }
+
+    // The whole table, to look at.
+    const Printed full = printAt300(pickList(6));
+    full.page.scaled(full.page.width() / 3, full.page.height() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(testOutputPath("listprint_pick_table.png"));
 }

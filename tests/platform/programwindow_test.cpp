@@ -1,8 +1,13 @@
 #include "platform/programwindow.h"
+#include "platform/windowplacing.h"
+#include "platform/windowregistry.h"
 
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -60,4 +65,63 @@ TEST(ProgramWindow, ClientGeometryRoundTrips)
     const QRect g = w->clientGeometry();
     EXPECT_EQ(g, QRect(80, 120, 320, 240));
     delete w;
+}
+
+namespace {
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+TEST(ProgramWindow, OpensWhollyOnTheScreenCascadedFromTheWindowInFront)
+{
+    const QRect screen = screenArea();
+    // The first window opens centred on the screen.
+    QPointer<ProgramWindow> first = new ProgramWindow(QSize(300, 200));
+    first->show();
+    EXPECT_TRUE(screen.contains(first->geometry())) << first->geometry().x() << "," << first->geometry().y();
+    EXPECT_LE((first->frameGeometry().center() - screen.center()).manhattanLength(), 1);
+
+    // The next one down and to the right of it.
+    QPointer<ProgramWindow> second = new ProgramWindow(QSize(300, 200));
+    second->show();
+    EXPECT_EQ(second->geometry().topLeft(), first->geometry().topLeft() + QPoint(30, 30));
+
+    // A window in front near the screen's corner: the new one does not
+    // follow it off the screen, and a window moved off the screen before it
+    // is shown comes back onto it, shrunk no further than its minimum.
+    first->move(screen.right() - 310, screen.bottom() - 230);
+    QApplication::setActiveWindow(first);
+    WindowRegistry::instance().bringToFront(first);
+    QPointer<ProgramWindow> third = new ProgramWindow(QSize(300, 200));
+    third->show();
+    EXPECT_TRUE(screen.contains(third->geometry()));
+    QPointer<ProgramWindow> placed = new ProgramWindow(QSize(300, 200));
+    placed->setMinimumSize(250, 150);
+    placed->setGeometry(screen.width() - 100, -40, 5000, 5000);
+    placed->show();
+    EXPECT_TRUE(screen.contains(placed->geometry()));
+    EXPECT_GE(placed->geometry().top(), screen.top() + 22);
+    for (ProgramWindow* w : {first.data(), second.data(), third.data(), placed.data()})
+        delete w;
+}
+
+TEST(ProgramWindow, DialogsOpenCentredOverTheirWindow)
+{
+    QPointer<ProgramWindow> owner = new ProgramWindow(QSize(400, 300));
+    owner->setGeometry(100, 80, 400, 300);
+    owner->show();
+    QWidget dialog;
+    dialog.resize(200, 100);
+    centreOver(dialog, owner);
+    EXPECT_EQ(dialog.frameGeometry().center(), owner->frameGeometry().center());
+    // Without a window given: the front shown program window.
+    QWidget other;
+    other.resize(120, 60);
+    centreOver(other);
+    EXPECT_EQ(other.frameGeometry().center(), owner->frameGeometry().center());
+    delete owner.data();
 }

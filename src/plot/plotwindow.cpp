@@ -1,0 +1,551 @@
+#include "plot/plotwindow.h"
+
+#include "canvas/canvasscrollbar.h"
+#include "canvas/sectioncanvas.h"
+#include "core/numbers.h"
+#include "core/picktable.h"
+#include "core/refractioninversion.h"
+#include "core/seismogram.h"
+#include "core/utilities.h"
+#include "core/wigglething.h"
+#include "dialogs/editnumberfield.h"
+#include "dialogs/unixbutton.h"
+#include "platform/menu.h"
+#include "platform/prompts.h"
+#include "platform/qtext.h"
+#include "platform/windowplacing.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int designWidth = 600;
+constexpr int designHeight = 376;
+constexpr RgbColor traceColor = 0x606060;
+
+const QString showDataPoints = QStringLiteral("&Show Data Points");
+
+double fieldValue(const QLineEdit* field)
+{
+    return Val(field->text().toStdString());
+}
+
+void setFieldValue(QLineEdit* field, double v)
+{
+    field->setText(qs(Str(v)));
+    // A long number shows its leading digits.
+    field->setCursorPosition(0);
+}
+
+QString modelTitle(ModelWindowLink& model)
+{
+    if (const auto* w = qobject_cast<const ProgramWindow*>(model.window()))
+        return w->titleWithoutMark();
+    QString t = model.window()->windowTitle();
+    return t.remove(QStringLiteral("[*]"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+PlotWindow::PlotWindow() : ProgramWindow(QSize(designWidth, designHeight))
+{
+    setObjectName(QStringLiteral("PlotWindow"));
+    setWindowTitle(QStringLiteral("Plot Window"));
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(false);
+    setFont(f);
+    CreateControls();
+    setClientMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setClientSize(designWidth, designHeight);
+    AddMenuHandlers();
+    // The canvas opens before the window, so that the window's colours
+    // replace the canvas's defaults.
+    myPlotCanvas->open();
+    Event_Open();
+    show();
+}
+
+PlotWindow::~PlotWindow()
+{
+    // A window deleted without closing must not stay linked.
+    if (ModelWindowLink* m = myModelWindow.get(); m && m->plotWindow() == this)
+        m->forgetWindow(this);
+}
+
+void PlotWindow::CreateControls()
+{
+    myPlotCanvas = new SectionCanvas;
+    myPlotCanvas->setObjectName(QStringLiteral("myPlotCanvas"));
+    place(myPlotCanvas, -1, -1, 587, 332, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    myPlotCanvas->Open = [this] { myPlotCanvas_Open(); };
+    myPlotCanvas->linesChanged = [this](const std::shared_ptr<LineThing>& line) { myPlotCanvas_linesChanged(line); };
+    myPlotCanvas->MyMessage = [this](const LineReadout& readout) { myPlotCanvas_MyMessage(readout); };
+
+    const auto bar = [](Qt::Orientation orientation, const char* name) {
+        auto* b = new CanvasScrollBar(orientation);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setRange(0, 100);
+        b->setValue(0);
+        b->setSingleStep(1);
+        b->setPageStep(20);
+        b->setTracking(false);
+        return b;
+    };
+    VertScrollBar = bar(Qt::Vertical, "VertScrollBar");
+    place(VertScrollBar, 585, -1, 16, 363, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    HorzScrollBar = bar(Qt::Horizontal, "HorzScrollBar");
+    place(HorzScrollBar, 234, 361, 350, 16, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    InfoPlacard = new QFrame;
+    InfoPlacard->setObjectName(QStringLiteral("InfoPlacard"));
+    InfoPlacard->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    place(InfoPlacard, -1, 361, 234, 16, Qt::LeftEdge | Qt::BottomEdge);
+    InfoText = new QLabel(QStringLiteral("Info"), InfoPlacard);
+    InfoText->setObjectName(QStringLiteral("InfoText"));
+    InfoText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    InfoText->setTextInteractionFlags(Qt::NoTextInteraction);
+    InfoText->setGeometry(0, 0, 234, 16);
+
+    const auto timeField = [this](const char* name) {
+        auto* e = new EditNumberField;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignLeft);
+        e->installEventFilter(this);
+        return e;
+    };
+    MinTimeEF = timeField("MinTimeEF");
+    place(MinTimeEF, 20, 334, 80, 22, Qt::LeftEdge | Qt::BottomEdge);
+    MaxTimeEF = timeField("MaxTimeEF");
+    place(MaxTimeEF, 488, 334, 80, 22, Qt::RightEdge | Qt::BottomEdge);
+
+    StaticText1 = new QLabel(QStringLiteral("ms"));
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(StaticText1, 112, 336, 100, 20, Qt::LeftEdge | Qt::BottomEdge);
+
+    PushButton1 = new UnixButton(QStringLiteral("Show All Arrivals"));
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setAutoDefault(false);
+    PushButton1->setDefault(false);
+    // Wide enough for its caption in this font; it keeps its right edge.
+    const int buttonWidth = std::max(132, PushButton1->sizeHint().width());
+    place(PushButton1, 325 + 132 - buttonWidth, 336, buttonWidth, 20, Qt::RightEdge | Qt::BottomEdge);
+
+    setTabOrder(MinTimeEF, MaxTimeEF);
+    setTabOrder(MaxTimeEF, PushButton1);
+
+    connect(MinTimeEF, &QLineEdit::returnPressed, this, [this] { MinTimeEF_LostFocus(); });
+    connect(MaxTimeEF, &QLineEdit::returnPressed, this, [this] { MaxTimeEF_LostFocus(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+}
+
+bool PlotWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == MinTimeEF)
+            MinTimeEF_LostFocus();
+        else if (watched == MaxTimeEF)
+            MaxTimeEF_LostFocus();
+    }
+    return ProgramWindow::eventFilter(watched, event);
+}
+
+void PlotWindow::myPlotCanvas_Open()
+{
+    myPlotCanvas->hScrollBar = HorzScrollBar;
+    myPlotCanvas->vScrollBar = VertScrollBar;
+    myPlotCanvas->scHeight = myPlotCanvas->height();
+    myPlotCanvas->scWidth = myPlotCanvas->width();
+    myPlotCanvas->AspectFixed = false;
+    myPlotCanvas->Graph_Title = QStringLiteral("Seismograms");
+}
+
+void PlotWindow::Event_Open()
+{
+    currDistanceUnit = 1e-5;
+    currTimeUnit = 1e-5;
+    myPlotCanvas->ColorVis = QColor(QRgb(0xFF2020));
+    myPlotCanvas->ColorSel = QColor(QRgb(0x2020FF));
+    myPlotCanvas->showLines = true;
+    myPlotCanvas->reverse_y = true;
+    myPlotCanvas->reverse_x = false;
+    makePulse();
+}
+
+void PlotWindow::makePulse()
+{
+    pulse = ::makePulse();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void PlotWindow::Event_Activate()
+{
+    // The View menu is this window's: whatever another window left of it,
+    // it is shown and usable while the plot is in front.
+    Menu::instance().setVisible(QStringLiteral("ViewMenu"), true);
+    Menu::instance().setEnabled(QStringLiteral("ViewMenu"), true);
+}
+
+void PlotWindow::Event_Deactivate()
+{
+    // A closing window, which the model window no longer keeps, enables
+    // nothing: closing leaves "Model from Picks" disabled.
+    if (myPlotCanvas->isChanged)
+        if (ModelWindowLink* m = myModelWindow.get(); m && m->plotWindow() == this)
+            m->enableFromPlotButton(true);
+    Menu::instance().setEnabled(QStringLiteral("ViewMenu"), false);
+}
+
+bool PlotWindow::Event_CancelClose(bool appQuitting)
+{
+    Q_UNUSED(appQuitting);
+    if (ModelWindowLink* m = myModelWindow.get()) {
+        m->forgetWindow(this);
+        m->enableFromPlotButton(false);
+        m->keepWindowLimits(DependentWindow::Plot, windowLimitsOf(*this));
+    }
+    return false;
+}
+
+void PlotWindow::closeEvent(QCloseEvent* e)
+{
+    ProgramWindow::closeEvent(e);
+    if (e->isAccepted())
+        Event_Close();
+}
+
+void PlotWindow::Event_Close()
+{
+    if (ModelWindowLink* m = myModelWindow.get())
+        m->checkClosedWindows();
+}
+
+void PlotWindow::myPlotCanvas_linesChanged(const std::shared_ptr<LineThing>& line)
+{
+    Q_UNUSED(line);
+    if (ModelWindowLink* m = myModelWindow.get())
+        m->setStatusText(QStringLiteral("Model produced times, plot edited"));
+}
+
+void PlotWindow::myPlotCanvas_MyMessage(const LineReadout& readout)
+{
+    // The plot shows no readout: InfoText keeps "Info".
+    Q_UNUSED(readout);
+}
+
+// ---------------------------------------------------------------- binding
+
+void PlotWindow::resizePoints(std::size_t count)
+{
+    SectionCanvas& c = *myPlotCanvas;
+    if (c.xd_Data.size() == count + 1 && c.pointCount() == count)
+        return;
+    for (auto* v : {&c.xd_Data, &c.yd_Data, &c.xd_err, &c.yd_err})
+        v->resize(count + 1, 0.0);
+    for (auto* v : {&c.shape, &c.pt_vis})
+        v->resize(count + 1, 0);
+}
+
+bool PlotWindow::loadModelData(ModelWindowLink& mt)
+{
+    SectionCanvas& c = *myPlotCanvas;
+    const EarthModel& model = mt.earthModel();
+    const DisplayUnits units = mt.displayUnits();
+    const int n = std::max(0, model.numGeophone);
+    const int L = model.halfSpace();
+
+    if (!myDataWindow)
+        resizePoints(0);
+    else
+        resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(L >= 3 ? L - 1 : 1));
+
+    c.LineEditing = nullptr;
+    c.EditHandles[1] = nullptr;
+    c.EditHandles[2] = nullptr;
+    myModelWindow = &mt;
+
+    // An empty field has both limits computed anew, in the unit in force
+    // before this call; the conversion below brings them into the new one.
+    if (MaxTimeEF->text().isEmpty() || MinTimeEF->text().isEmpty())
+        setTimeScale();
+
+    c.Lines = false;
+    c.ShowAxisLabels = true;
+    c.Y_Label = units.distance >= 10 ? QStringLiteral("Distance (km)") : QStringLiteral("Distance (m)");
+
+    if (currTimeUnit != units.time) {
+        const bool ms = units.time <= 0.1;
+        c.X_Label = ms ? QStringLiteral("Time (ms)") : QStringLiteral("Time (s)");
+        StaticText1->setText(ms ? QStringLiteral("ms") : QStringLiteral("s"));
+        setFieldValue(MinTimeEF, fieldValue(MinTimeEF) * currTimeUnit / units.time);
+        setFieldValue(MaxTimeEF, fieldValue(MaxTimeEF) * currTimeUnit / units.time);
+    }
+    if (currDistanceUnit != units.distance || currTimeUnit != units.time) {
+        for (std::size_t i = 1; i < c.mLines.size(); ++i) {
+            LineThing* line = c.mLines[i].get();
+            if (!line)
+                continue;
+            line->y_raw_left = line->y_raw_left * currDistanceUnit / units.distance;
+            line->y_raw_right = line->y_raw_right * currDistanceUnit / units.distance;
+            line->x_raw_left = line->x_raw_left * currTimeUnit / units.time;
+            line->x_raw_right = line->x_raw_right * currTimeUnit / units.time;
+            c.SetLinesLimits(*line);
+        }
+        currDistanceUnit = units.distance;
+        currTimeUnit = units.time;
+    }
+
+    c.fixXlimits = true;
+    c.fixYlimits = true;
+    if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
+        const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
+        c.y_Min = std::min(a, b) / units.distance;
+        c.y_Max = std::max(a, b) / units.distance;
+        // Half the spread per geophone beyond the outer geophones.
+        const double margin = ((c.y_Max - c.y_Min) / n) / 2;
+        c.y_Max += margin;
+        c.y_Min -= margin;
+    }
+    c.x_Min = fieldValue(MinTimeEF);
+    c.x_Max = fieldValue(MaxTimeEF);
+    buildTitle();
+    c.DataChanged();
+    buildWiggles();
+
+    if (!myDataWindow)
+        if (DataWindowLink* data = mt.dataWindow())
+            loadObservations(*data);
+
+    c.Refresh();
+    c.isChanged = false;
+    return true;
+}
+
+void PlotWindow::clearDataWindow()
+{
+    myDataWindow = nullptr;
+}
+
+// ---------------------------------------------------------------- picks
+
+bool PlotWindow::dataPointsHidden()
+{
+    return Menu::instance().text(QStringLiteral("ViewDataPoints")).compare(showDataPoints, Qt::CaseInsensitive) == 0;
+}
+
+int PlotWindow::pickSymbol(int group, bool hidden)
+{
+    return hidden ? 4 : 8 + (group - 1) % 2;
+}
+
+bool PlotWindow::loadObservations(DataWindowLink& dw)
+{
+    myDataWindow = &dw;
+    SectionCanvas& c = *myPlotCanvas;
+    ModelWindowLink* m = myModelWindow.get();
+    if (!m) {
+        // Not bound yet: no spread to place picks on.
+        resizePoints(0);
+        c.DataChanged();
+        return false;
+    }
+    const EarthModel& model = m->earthModel();
+    const DisplayUnits units = m->displayUnits();
+    const int n = std::max(0, model.numGeophone);
+    const int L = model.halfSpace();
+    const int G = m->arrivalsShown().reflections ? std::max(1, L - 1) : 1;
+    resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(G));
+
+    const PickTable& table = dw.pickTable();
+    const bool hidden = dataPointsHidden();
+    const bool errors = Utilities::useErrorBars;
+    std::size_t k = 1;
+    for (int r = 1; r <= G; ++r) {
+        // A table that does not fit the model (not yet rebuilt after a change
+        // of the spread or the layers) is read only where it fits: a missing
+        // group, a missing row or a geophone outside the spread leaves the
+        // point hidden.
+        const int pickColumn = table.pickColumn(r);
+        const int errorColumn = table.uncertaintyColumn(r);
+        for (int g = 1; g <= n; ++g, ++k) {
+            const int row = g - 1;
+            c.xd_Data[k] = 0;
+            c.yd_Data[k] = 0;
+            c.shape[k] = pickSymbol(r, hidden);
+            c.pt_vis[k] = 0;
+            c.xd_err[k] = errors ? 0.0 : -1.0;
+            c.yd_err[k] = -1;
+            if (pickColumn < 0 || row >= table.rowCount())
+                continue;
+            const int q = table.geophoneOfRow(row);
+            if (q < 1 || q > n || static_cast<std::size_t>(q) >= model.phones.size())
+                continue;
+            c.yd_Data[k] = model.phones[static_cast<std::size_t>(q)].x / units.distance;
+            if (const std::optional<double> pick = table.value(row, pickColumn)) {
+                c.xd_Data[k] = *pick / units.time;
+                c.pt_vis[k] = 1;
+            }
+            if (errors && errorColumn >= 0)
+                if (const std::optional<double> error = table.value(row, errorColumn))
+                    c.xd_err[k] = *error / units.time;
+        }
+    }
+    c.DataChanged();
+    return false;
+}
+
+void PlotWindow::changeDataPoints()
+{
+    const bool hidden = dataPointsHidden();
+    const ModelWindowLink* m = myModelWindow.get();
+    if (!myDataWindow || !m)
+        return;
+    const std::size_t n = static_cast<std::size_t>(std::max(1, m->earthModel().numGeophone));
+    SectionCanvas& c = *myPlotCanvas;
+    for (std::size_t k = 1; k <= c.pointCount(); ++k)
+        c.shape[k] = pickSymbol(static_cast<int>((k - 1) / n) + 1, hidden);
+}
+
+// ---------------------------------------------------------------- traces, range and title
+
+void PlotWindow::buildWiggles()
+{
+    ModelWindowLink* m = myModelWindow.get();
+    if (!m)
+        return;
+    const EarthModel& model = m->earthModel();
+    SectionCanvas& c = *myPlotCanvas;
+    TraceSettings s;
+    s.shown = m->arrivalsShown();
+    s.timeUnit = currTimeUnit;
+    s.distanceUnit = m->displayUnits().distance;
+    s.yMin = c.y_Min;
+    s.yMax = c.y_Max;
+    s.pulseLength = Utilities::pulseLength;
+    std::vector<TracePoints> traces = buildTraces(model, pulse, s);
+
+    c.myWiggles.assign(traces.size() < 1 ? 1 : traces.size(), nullptr);
+    for (std::size_t g = 1; g < traces.size(); ++g) {
+        auto trace = std::make_shared<WiggleThing>();
+        trace->verticalOrient = false;
+        trace->mySectionCanvas = &c;
+        trace->myColor = traceColor;
+        trace->loadRawPoints(traces[g].X, traces[g].Y);
+        c.myWiggles[g] = std::move(trace);
+    }
+}
+
+void PlotWindow::setTimeScale()
+{
+    ModelWindowLink* m = myModelWindow.get();
+    if (!m)
+        return;
+    const TimeRange r = allArrivalsRange(m->earthModel(), m->arrivalsShown(), currTimeUnit, Utilities::pulseLength);
+    setFieldValue(MaxTimeEF, r.right);
+    setFieldValue(MinTimeEF, r.left);
+}
+
+void PlotWindow::buildTitle()
+{
+    ModelWindowLink* m = myModelWindow.get();
+    if (!m)
+        return;
+    myPlotCanvas->Graph_Title =
+        qs(plotTitle(modelTitle(*m).toStdString(), m->arrivalsShown(), m->earthModel()));
+}
+
+void PlotWindow::rescaleTimes()
+{
+    SectionCanvas& c = *myPlotCanvas;
+    c.set_Scales();
+    for (std::size_t i = 1; i < c.myWiggles.size(); ++i)
+        if (c.myWiggles[i])
+            c.myWiggles[i]->rebuildFromRaw();
+    c.Refresh();
+}
+
+void PlotWindow::applyTimeLimit(QLineEdit* field, bool left)
+{
+    SectionCanvas& c = *myPlotCanvas;
+    double& limit = left ? c.x_Min : c.x_Max;
+    const double other = left ? c.x_Max : c.x_Min;
+    const double v = fieldValue(field);
+    if (v == limit)
+        return;
+    // A limit that is no finite number could not be scaled: refused too.
+    if ((left ? v < other : v > other) && std::isfinite(v)) {
+        limit = v;
+        rescaleTimes();
+        return;
+    }
+    setFieldValue(field, limit);
+    prompts().beep();
+}
+
+void PlotWindow::MinTimeEF_LostFocus()
+{
+    applyTimeLimit(MinTimeEF, true);
+}
+
+void PlotWindow::MaxTimeEF_LostFocus()
+{
+    applyTimeLimit(MaxTimeEF, false);
+}
+
+void PlotWindow::PushButton1_Action()
+{
+    SectionCanvas& c = *myPlotCanvas;
+    setTimeScale();
+    const double right = fieldValue(MaxTimeEF);
+    const double left = fieldValue(MinTimeEF);
+    // A range the canvas cannot scale is refused, as the two fields refuse
+    // it: the range in force stays and the fields show it.
+    if (!(right > left) || !std::isfinite(left) || !std::isfinite(right)) {
+        setFieldValue(MaxTimeEF, c.x_Max);
+        setFieldValue(MinTimeEF, c.x_Min);
+        prompts().beep();
+        return;
+    }
+    c.x_Max = right;
+    c.x_Min = left;
+    rescaleTimes();
+}
+
+// ---------------------------------------------------------------- refraction inversion
+
+bool PlotWindow::invertLines()
+{
+    ModelWindowLink* m = myModelWindow.get();
+    if (!m)
+        return false;
+    const SectionCanvas& c = *myPlotCanvas;
+    // Time runs across the plot and distance down it: each line is read as
+    // time (its x ends) against distance (its y ends).
+    std::vector<TravelTimeLine> lines(std::max<std::size_t>(1, c.mLines.size()));
+    for (std::size_t i = 1; i < c.mLines.size(); ++i)
+        if (const LineThing* line = c.mLines[i].get())
+            lines[i] = {line->y_raw_left, line->x_raw_left, line->y_raw_right, line->x_raw_right};
+    const DisplayUnits units = m->displayUnits();
+    const LineInversion result = ::invertLines(lines, shotDistance(m->earthModel()), units.distance, units.time);
+    switch (result.outcome) {
+    case LineInversion::Outcome::NoPairs:
+        return false;
+    case LineInversion::Outcome::Refused:
+        prompts().message(qs(result.message));
+        return false;
+    case LineInversion::Outcome::Inverted:
+        break;
+    }
+    m->replaceLayers(result.layers);
+    m->enableFromPlotButton(false);
+    return true;
+}
