@@ -8,7 +8,6 @@
 #include "fuzzcheck.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -50,11 +49,6 @@ PickTable open(const DataFileRecord& file, const EarthModel& model, const PickTa
     fillFromDataFile(table, file, std::min(a.geophonesToFill, model.numGeophone), model.halfSpace(),
                      view.reflections, view.timeUnit);
     return table;
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace

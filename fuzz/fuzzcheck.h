@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 inline std::string_view fuzzText(const std::uint8_t* data, std::size_t size)
 {
     return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// The same double, bit for bit (so -0 differs from 0).
+inline bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 #define FUZZ_CHECK(condition)                                                                          \
