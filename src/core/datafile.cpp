@@ -130,8 +130,9 @@ std::string dataFileText(const PickTable& table, const EarthModel& model, const 
         std::string l = std::string(key) + "," + table.cell(row, 0) + "," +
                         Str(Val(table.cell(row, 1)) * view.distanceUnit);
         for (int j = 1; j <= K; ++j) {
-            const std::optional<double> t = table.value(row, columnOf(j));
-            l += "," + (t ? Str(*t) : std::string());
+            l += ',';
+            if (const std::optional<double> t = table.value(row, columnOf(j)))
+                l += Str(*t);
         }
         return l + "\n";
     };

@@ -10,6 +10,14 @@ namespace {
 
 const char* const eol = "\n";
 
+// Appends the texts in order.  Appending, rather than "literal" + string,
+// also keeps GCC 12's optimiser from a false -Wrestrict warning.
+template <class... Texts>
+void append(std::string& text, const Texts&... texts)
+{
+    (text.append(texts), ...);
+}
+
 bool finite(const FitLineEnds& e)
 {
     return std::isfinite(e.x_raw_left) && std::isfinite(e.y_raw_left) && std::isfinite(e.x_raw_right) &&
@@ -19,15 +27,17 @@ bool finite(const FitLineEnds& e)
 // The block of one fitted reflector in the report.
 std::string fitBlock(int r, const dixLayer& d)
 {
-    std::string text = eol + std::string("Layer ") + IntStr(r) + eol;
+    std::string text;
+    append(text, eol, "Layer ", IntStr(r), eol);
     if (d.RMSvelocity > 0 && d.RMSthickness > 0) {
-        text += "   2-way traveltime " + Str(d.RMStwoWayTime) + " s" + eol;
-        text += "   RMS velocity " + Str(d.RMSvelocity) + " m/s" + eol;
+        append(text, "   2-way traveltime ", Str(d.RMStwoWayTime), " s", eol);
+        append(text, "   RMS velocity ", Str(d.RMSvelocity), " m/s", eol);
     } else {
-        text += std::string("   *** Error***") + eol;
-        text += "   " + d.comment + eol;
+        append(text, "   *** Error***", eol);
+        append(text, "   ", d.comment, eol);
     }
-    return text + "   Corr. Coeff. of " + Str(d.corrCoeff);
+    append(text, "   Corr. Coeff. of ", Str(d.corrCoeff));
+    return text;
 }
 
 // A fit line in seconds and metres: slope s (s^2/m^2) and intercept c (s^2).
@@ -96,7 +106,7 @@ InvertPicksRun invertPicks(const std::vector<int>& columns, const std::function<
         const dixLayer d = invertReflection(column);
         run.myDixLayer.push_back(d);
         if (d.numPoints < 0) {
-            run.sumResult += eol + std::string("Reflector ") + IntStr(r) + d.comment;
+            append(run.sumResult, eol, "Reflector ", IntStr(r), d.comment);
             break;
         }
         run.sumResult += fitBlock(r, d);
@@ -111,19 +121,20 @@ InvertPicksRun invertPicks(const std::vector<int>& columns, const std::function<
 
 std::string fitStatistics(const std::vector<FitLine>& lines, double distanceUnit, double timeUnit)
 {
-    std::string text = eol + std::string("CURRENT LINES:") + eol;
+    std::string text;
+    append(text, eol, "CURRENT LINES:", eol);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto [s, c] = inSi(lines[i], distanceUnit, timeUnit);
         const std::string number = IntStr(static_cast<long long>(i));
         // A vertical line, or one shrunk to a point, stands for no velocity.
         if (!(s >= 0) || !(c >= 0) || std::isinf(s)) {
-            text += "Line " + number + eol + "   *** is aphysical; slope or intercept negative" + eol;
+            append(text, "Line ", number, eol, "   *** is aphysical; slope or intercept negative", eol);
             continue;
         }
-        text += "Line " + number + " has" + eol;
-        text += "    2-way traveltime " + Str(std::sqrt(c)) + " s" + eol;
-        text += "    RMS velocity " + Str(1 / std::sqrt(s)) + " m/s" + eol;
-        text += "    RMS thickness " + Str(std::sqrt(c / s) / 2) + " m" + eol;
+        append(text, "Line ", number, " has", eol);
+        append(text, "    2-way traveltime ", Str(std::sqrt(c)), " s", eol);
+        append(text, "    RMS velocity ", Str(1 / std::sqrt(s)), " m/s", eol);
+        append(text, "    RMS thickness ", Str(std::sqrt(c / s) / 2), " m", eol);
     }
     return text;
 }
@@ -134,10 +145,10 @@ std::string lineReadoutText(std::optional<double> appVel, std::optional<double> 
     std::string text;
     if (appVel) {
         const double v = *appVel * distanceUnit / timeUnit / speedUnit;
-        text = "RMS Vel.=" + Utilities::formattedString(v) + (speedUnit <= 500 ? " m/s" : " km/s");
+        append(text, "RMS Vel.=", Utilities::formattedString(v), speedUnit <= 500 ? " m/s" : " km/s");
     }
     if (intercept)
-        text += " 2-way tt.=" + Utilities::formattedString(*intercept) + (timeUnit <= 0.1 ? " ms" : " s");
+        append(text, " 2-way tt.=", Utilities::formattedString(*intercept), timeUnit <= 0.1 ? " ms" : " s");
     return text;
 }
 
@@ -146,7 +157,7 @@ ModelFromLines modelFromLines(const std::vector<FitLine>& lines, int layersAbove
 {
     ModelFromLines result;
     const auto stop = [&result](const char* first, int written, const char* second, const char* third) {
-        result.status = first + IntStr(written) + second + third;
+        append(result.status, first, IntStr(written), second, third);
         return result;
     };
     double Va = 0.0;
