@@ -1,18 +1,21 @@
 #pragma once
 // A model window with its Data window, driven as the user drives them.
 
+#include "app/app.h"
 #include "core/numbers.h"
 #include "core/utilities.h"
 #include "data/datawindow.h"
 #include "data/picktablemodel.h"
 #include "model/modeltable.h"
 #include "platform/menu.h"
+#include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +40,15 @@ class DataWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The application object wires the window makers, as in the program:
+        // without it Window > Data opens nothing.
+        App::instance();
         scripted().clear();
         WindowRegistry::instance().clearExitRequest();
         Utilities::useErrorBars = false;
         Utilities::significantDigits = 3;
+        // The model window opens in the default units and places.
+        QFile::remove(QString::fromStdString(prefsFilePath()));
         m = ModelTable::instance();
         ASSERT_NE(m, nullptr);
         m->show();

@@ -1,7 +1,6 @@
 // The Fit window among the real model and Data windows: Window > Fit, the
 // reloads that reach it, Invert Picks, "Model from Picks" and closing.
 
-#include "app/app.h"
 #include "canvas/sectioncanvas.h"
 #include "datawindowfixture.h"
 #include "dialogs/unixbutton.h"
@@ -14,7 +13,6 @@ protected:
     void SetUp() override
     {
         DataWindowTest::SetUp();
-        App::instance();   // wires the window makers
         // One layer of 50 m at 1000 m/s over the half-space, five geophones
         // at 10 to 50 m, reflections shown.
         m->addLayer();

@@ -55,6 +55,8 @@ protected:
     {
         if (PrefsWindow* p = PrefsWindow::existing())
             p->close();
+        // No model window stays open for the tests that follow.
+        delete ModelTable::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WindowRegistry::instance().clearExitRequest();
         Utilities::significantDigits = 3;
@@ -307,6 +309,7 @@ TEST_F(PrefsDialogTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
     model();
     const QString path = QString::fromStdString(prefsFilePath());
     {
+        QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("SigDigits,4\r\npulseLength,0.03\r\n");

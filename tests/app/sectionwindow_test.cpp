@@ -201,6 +201,8 @@ TEST_F(AppSectionTest, ReopensWhereItWasClosedAlsoAfterARestart)
     ASSERT_NE(s, nullptr);
     s->setClientGeometry(150, 160, 321, 432);
     const Utilities::WindowLimits limits = windowLimitsOf(*s);
+    // Once deleted, its address may be given to the next window.
+    const QPointer<SectionWindow> closed = s;
     ASSERT_TRUE(s->close());
     QApplication::processEvents();
     EXPECT_EQ(m->mySectionWindow, nullptr);
@@ -208,7 +210,7 @@ TEST_F(AppSectionTest, ReopensWhereItWasClosedAlsoAfterARestart)
 
     SectionWindow* again = openFromModelWindow();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, s);
+    EXPECT_NE(again, closed.data());
     EXPECT_EQ(windowLimitsOf(*again), limits);
 
     // The preferences file keeps it for the next start.

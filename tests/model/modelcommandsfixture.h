@@ -70,6 +70,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         scripted().clear();
+        WindowRegistry::instance().clearExitRequest();
         QFile::remove(QString::fromStdString(prefsFilePath()));
         PrintSetup::instance().PageSettings.clear();
         FileTypes::setLastFolder(QString());

@@ -3,11 +3,13 @@
 
 #include "core/fitreport.h"
 #include "model/modeltable.h"
+#include "platform/prefsstore.h"
 #include "platform/windowregistry.h"
 #include "support/datawindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,6 +48,9 @@ protected:
     void SetUp() override
     {
         scripted().clear();
+        WindowRegistry::instance().clearExitRequest();
+        // The window opens in the default units, whatever an earlier test saved.
+        QFile::remove(QString::fromStdString(prefsFilePath()));
         w = ModelTable::instance();
         ASSERT_NE(w, nullptr);
         w->show();

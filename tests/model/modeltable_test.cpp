@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         scripted().clear();
+        WindowRegistry::instance().clearExitRequest();
         QFile::remove(prefsPath());
         w = ModelTable::instance();
         ASSERT_NE(w, nullptr);
@@ -56,6 +57,7 @@ protected:
     void TearDown() override
     {
         delete w.data();
+        WindowRegistry::instance().clearExitRequest();
         scripted().clear();
     }
 

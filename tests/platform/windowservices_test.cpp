@@ -31,6 +31,17 @@ TEST(WindowServices, FontsAreFoundWithoutRegardToCaseAndChosenInCandidateOrder)
     EXPECT_TRUE(Utilities::FontAvailable(families.first().toUpper()));
     EXPECT_FALSE(Utilities::FontAvailable("No Such Font Family 4711"));
 
+    // The printed lists of later tests use the serif font name: it goes back
+    // to what it was.
+    struct KeepFonts {
+        std::string mono = Utilities::fontmono, serif = Utilities::fontserif, sans = Utilities::fontsans;
+        ~KeepFonts()
+        {
+            Utilities::fontmono = mono;
+            Utilities::fontserif = serif;
+            Utilities::fontsans = sans;
+        }
+    } keepFonts;
     Utilities::SetFonts();
     auto expected = [](std::initializer_list<const char*> candidates) {
         for (const char* c : candidates)
