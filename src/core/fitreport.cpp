@@ -1,5 +1,6 @@
 #include "core/fitreport.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
 #include "core/utilities.h"
 
@@ -191,6 +192,12 @@ ModelFromLines modelFromLines(const std::vector<FitLine>& lines, int layersAbove
         if (next->thickness < 0)
             return stop("Model OK to refl. ", i - 1, " from lines; negative thickness below.",
                         " Lower time must be greater than upper.");
+        // A value the model file could not hold again is no more use than an
+        // imaginary one.
+        if (!FileValues::inRange(next->thickness, FileValues::thickness) || !(next->velocity > 0) ||
+            !FileValues::inRange(next->velocity, FileValues::velocity))
+            return stop("Model to layer ", i - 1, " from lines then imaginary velocity.",
+                        " Lower upper vel. or raise lower velocity.");
         result.layers.push_back(*next);
     }
     result.status = "Model derived from lines in fit window.";

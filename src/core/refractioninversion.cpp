@@ -1,5 +1,6 @@
 #include "core/refractioninversion.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
 
 #include <cmath>
@@ -35,14 +36,18 @@ LineInversion refused(const char* message)
 }
 
 // Every layer has a positive finite speed, finite dips and, above the
-// half-space, a finite thickness that is not negative.
+// half-space, a finite thickness that is not negative, each within what the
+// model file can hold again.
 bool realLayers(const std::vector<layer>& L, int n)
 {
     for (int k = 1; k <= n; ++k) {
         const layer& l = L[static_cast<std::size_t>(k)];
-        if (!(std::isfinite(l.velocity) && l.velocity > 0 && std::isfinite(l.dip)))
+        if (!(std::isfinite(l.velocity) && l.velocity > 0 && FileValues::inRange(l.velocity, FileValues::velocity)))
             return false;
-        if (k < n && !(std::isfinite(l.thickness) && l.thickness >= 0))
+        if (!(std::isfinite(l.dip) && FileValues::inRange(l.dip, FileValues::dip)))
+            return false;
+        if (k < n && !(std::isfinite(l.thickness) && l.thickness >= 0 &&
+                       FileValues::inRange(l.thickness, FileValues::thickness)))
             return false;
     }
     return true;

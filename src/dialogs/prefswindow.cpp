@@ -1,5 +1,6 @@
 #include "dialogs/prefswindow.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
 #include "core/utilities.h"
 #include "dialogs/unixbutton.h"
@@ -130,11 +131,13 @@ void PrefsWindow::Event_Open()
 
 void PrefsWindow::OKButton_Action()
 {
-    // Only a positive number is a pulse length; anything else is refused
-    // with a beep, the old value shown again and the dialog left open.
+    // Only a positive number that the preferences file can hold is a pulse
+    // length; anything else is refused with a beep, the old value shown again
+    // and the dialog left open.
     const std::string text = PulseLengthEF->text().toStdString();
     const double pulse = Val(text) / 1000;
-    if (!IsNumberText(text) || !(pulse > 0) || !std::isfinite(pulse)) {
+    if (!IsNumberText(text) || !(pulse > 0) || !std::isfinite(pulse) ||
+        !FileValues::inRange(pulse, FileValues::pulseLength)) {
         prompts().beep();
         PulseLengthEF->setText(qs(Str(Utilities::pulseLength * 1000)));
         PulseLengthEF->setFocus();

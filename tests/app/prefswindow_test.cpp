@@ -170,13 +170,13 @@ TEST_F(PrefsDialogTest, CancelAndTheCloseControlChangeAndWriteNothing)
     }
 }
 
-TEST_F(PrefsDialogTest, OnlyAPositivePulseLengthIsTaken)
+TEST_F(PrefsDialogTest, OnlyAPositivePulseLengthTheFileCanHoldIsTaken)
 {
     model();
     PrefsWindow* p = PrefsWindow::instance();
     p->Show();
     p->digitsMenu->setCurrentIndex(1);
-    for (const char* bad : {"-abc", "abc", "", "0", "-5", "12ms", "1e999"}) {
+    for (const char* bad : {"-abc", "abc", "", "0", "-5", "12ms", "1e999", "1e10"}) {
         SCOPED_TRACE(bad);
         scripted().beeps = 0;
         p->PulseLengthEF->setText(bad);

@@ -342,6 +342,9 @@ TEST(FitReport, ModelFromLinesStopsAtTheFirstUnphysicalLine)
         {{{}, {notANumber, 10000}, first}, "Model to layer 0" + imaginary, 1},
         {{{}, {inf, 10000}, first}, "Model to layer 0" + imaginary, 1},     // no velocity at all
         {{{}, first, {notANumber, notANumber}}, "Model to layer 1" + imaginary, 2},
+        // Speeds beyond what a model file holds: nearly flat and nearly upright lines.
+        {{{}, {1e-30, 10000}, first}, "Model to layer 0" + imaginary, 1},
+        {{{}, {1e40, 10000}, first}, "Model to layer 0" + imaginary, 1},
         {{{}, first, {0.2, 2500}},
          "Model OK to refl. 1 from lines; negative thickness below. Lower time must be greater than upper.", 2},
     };

@@ -165,6 +165,9 @@ TEST(InvertLines, LinesWithoutARealRayAreRefused)
 
     // Direct-wave lines that neither rise nor fall: a division by zero.
     EXPECT_EQ(invertLines({{}, {0, 5, L, 5}, {0, 5, L, 5}}, L, 1, 0.001).message, noRealRayMessage);
+    // Direct waves so nearly flat that the top layer's speed is beyond what a
+    // model file holds.
+    EXPECT_EQ(invertLines({{}, {0, 0, L, 1e-12}, {0, 1e-12, L, 0}}, L, 1, 0.001).message, noRealRayMessage);
     // A line with both ends at one distance.
     lines = linesOf(m, 1, 0.001);
     lines[3].x2 = lines[3].x1;
