@@ -6,6 +6,7 @@
 #include "core/utilities.h"
 #include "data/datawindow.h"
 #include "platform/windowregistry.h"
+#include "support/modelwindowstub.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -17,8 +18,10 @@
 
 namespace {
 
-// A model window stand-in: two layers, 4 geophones, times computed.
-class ModelStandIn : public QWidget, public ModelWindowLink {
+// The model window stand-in with two layers, 4 geophones and times computed,
+// logging what the Data window asks of it and answering as the model window
+// does.
+class ModelStandIn : public ModelWindowStub {
 public:
     ModelStandIn()
     {
@@ -37,28 +40,10 @@ public:
         model.phones.resize(5);
         updatePhones(model);
         ::calculateTimes(model);
+        shown.reflections = true;
     }
 
-    EarthModel model;
-    DisplayUnits units;
-    ArrivalsShown shown{.reflections = true};
-    DataWindowLink* data = nullptr;
-    QStringList calls;
-
-    QWidget* window() override { return this; }
-    const EarthModel& earthModel() const override { return model; }
-    DisplayUnits displayUnits() const override { return units; }
-    ArrivalsShown arrivalsShown() const override { return shown; }
-    bool modelChanged() const override { return false; }
-    DataWindowLink* dataWindow() const override { return data; }
-    PlotWindowLink* plotWindow() const override { return nullptr; }
-    SectionWindowLink* sectionWindow() const override { return nullptr; }
     void OpenDataWindow() override {}
-    PlotWindowLink* OpenPlotWindow() override
-    {
-        calls << "OpenPlotWindow";
-        return nullptr;
-    }
     SectionWindowLink* OpenSectionWindow() override { return nullptr; }
     void forgetWindow(QWidget* w) override
     {
@@ -70,8 +55,6 @@ public:
     {
         calls << QStringLiteral("keepWindowLimits %1 %2x%3").arg(int(kind)).arg(limits[4]).arg(limits[3]);
     }
-    void checkClosedWindows() override { calls << "checkClosedWindows"; }
-    bool savePreferences() override { return true; }
     bool changeToSeconds() override
     {
         const double old = units.time;
@@ -98,7 +81,7 @@ public:
         if (data)
             data->start(*this);
     }
-    bool OpenModel(const QString&) override { return false; }
+    void enableFromPlotButton(bool) override {}
 };
 
 class DataWindowLinkTest : public ::testing::Test {
