@@ -25,16 +25,9 @@ constexpr int designMisfitHeight = 20;
 
 DataWindow::DataWindow() : ProgramWindow(QSize(designWidth, designHeight))
 {
-    setObjectName(QStringLiteral("DataWindow"));
-    setWindowTitle(QStringLiteral("Data[*]"));
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(false);
-    setFont(f);
+    setUpWindow(QStringLiteral("DataWindow"), QStringLiteral("Data[*]"));
     CreateControls();
-    setClientMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    setClientSize(designWidth, designHeight);
+    setUpSizes(QSize(64, 64), QSize(designWidth, designHeight));
     AddMenuHandlers();
     Event_Open();
 }
@@ -304,13 +297,6 @@ void DataWindow::Event_Open()
 {
     changed_ = false;
     setModifiedMark(false);
-}
-
-void DataWindow::closeEvent(QCloseEvent* e)
-{
-    ProgramWindow::closeEvent(e);
-    if (e->isAccepted())
-        Event_Close();
 }
 
 void DataWindow::Event_Close()

@@ -82,7 +82,7 @@ public:
     // be saved); "Cancel Quit" while quitting stops the quit.
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
-    void Event_Close();
+    void Event_Close() override;
     void AddMenuHandlers();
     void Event_EnableMenuItems();
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -113,7 +113,6 @@ public:
     void PrintData(QPainter& g, QPagedPaintDevice& pages, int resolution);
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -166,22 +166,12 @@ void PrefsWindow::CancelButton_Action()
 
 void PrefsWindow::Event_Close()
 {
+    if (shared() == this)
+        shared() = nullptr;
     if (ModelWindowLink* model = Utilities::findModelWindow())
         model->checkClosedWindows();
     else
         WindowRegistry::instance().quitApplication();
-}
-
-void PrefsWindow::closeEvent(QCloseEvent* event)
-{
-    // The base takes the window out of the program's window list first, so
-    // that the model window's count no longer includes this dialog.
-    ProgramWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    if (shared() == this)
-        shared() = nullptr;
-    Event_Close();
 }
 
 void PrefsWindow::keyPressEvent(QKeyEvent* event)

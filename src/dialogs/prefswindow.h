@@ -34,10 +34,9 @@ public:
     void OKButton_Action();
     void CancelButton_Action();
     void Event_Open();
-    void Event_Close();
+    void Event_Close() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

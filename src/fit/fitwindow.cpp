@@ -25,16 +25,9 @@ void bringForward(QWidget* window)
 
 FitWindow::FitWindow() : ProgramWindow(QSize(designWidth, designHeight))
 {
-    setObjectName(QStringLiteral("FitWindow"));
-    setWindowTitle(QStringLiteral("Fit Window"));
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(false);
-    setFont(f);
+    setUpWindow(QStringLiteral("FitWindow"), QStringLiteral("Fit Window"));
     CreateControls();
-    setClientMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    setClientSize(designWidth, designHeight);
+    setUpSizes(QSize(64, 64), QSize(designWidth, designHeight));
     AddMenuHandlers();
     // The canvas takes its own defaults first; the window's open event then
     // changes some of them.
@@ -94,13 +87,6 @@ void FitWindow::Event_Open()
 {
     myPlotCanvas->ShowAxisLabels = true;
     ViewStatsButton->hide();
-}
-
-void FitWindow::closeEvent(QCloseEvent* e)
-{
-    ProgramWindow::closeEvent(e);
-    if (e->isAccepted())
-        Event_Close();
 }
 
 void FitWindow::Event_Close()
@@ -165,30 +151,24 @@ bool FitWindow::_WindowPlot_Action()
     return model && model->OpenPlotWindow() != nullptr;
 }
 
-bool FitWindow::unitCommand(bool (ModelWindowLink::*change)())
-{
-    ModelWindowLink* model = commandModel();
-    return model && (model->*change)();
-}
-
 bool FitWindow::_Unitsmillisecondsms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMilliseconds);
+    return runUnitCommand(commandModel(), &ModelWindowLink::changeToMilliseconds);
 }
 
 bool FitWindow::_UnitsSecondss_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToSeconds);
+    return runUnitCommand(commandModel(), &ModelWindowLink::changeToSeconds);
 }
 
 bool FitWindow::_Unitskilometers_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToKilometers);
+    return runUnitCommand(commandModel(), &ModelWindowLink::changeToKilometers);
 }
 
 bool FitWindow::_Unitsmetersm_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMeters);
+    return runUnitCommand(commandModel(), &ModelWindowLink::changeToMeters);
 }
 
 bool FitWindow::_FilePrint_Action()

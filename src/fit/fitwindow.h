@@ -57,7 +57,7 @@ public:
 
     // ---- window events and menus ----
     void Event_Open();
-    void Event_Close();
+    void Event_Close() override;
     void AddMenuHandlers();
     void Event_EnableMenuItems();
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -75,9 +75,6 @@ public:
     // Puts a picture of the plot on the clipboard.
     bool _EditCopy_Action();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
     // The fit records and the report of the last Invert Picks.
     std::vector<dixLayer> myDixLayer{dixLayer{}};
     std::string sumResult;
@@ -91,6 +88,5 @@ private:
     // The model window the commands act on, reached through the Data window.
     ModelWindowLink* commandModel() const;
     // A unit switch of that model window; false without one.
-    bool unitCommand(bool (ModelWindowLink::*change)());
     void showNoPointsAlert();
 };

@@ -108,6 +108,13 @@ public:
     virtual bool changeToMps() { return false; }
 };
 
+// A unit command of the model window, for the windows that pass theirs on;
+// not handled without a model window.
+inline bool runUnitCommand(ModelWindowLink* model, bool (ModelWindowLink::*command)())
+{
+    return model && (model->*command)();
+}
+
 // What the model window (and a Plot or Fit window) asks of the Data window.
 class DataWindowLink {
 public:

@@ -105,18 +105,11 @@ ModelTable::ModelTable() : ProgramWindow(QSize(designWidth, designHeight))
 {
     if (!g_shared)
         g_shared = this;
-    setObjectName(QStringLiteral("ModelTable"));
-    setWindowTitle(QStringLiteral("Model Table[*]"));
+    setUpWindow(QStringLiteral("ModelTable"), QStringLiteral("Model Table[*]"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(false);
-    setFont(f);
     CreateControls();
-    setClientMinimumSize(minWidth, minHeight);
-    setMaximumSize(32000, 32000);
-    setClientSize(designWidth, designHeight);
+    setUpSizes(QSize(minWidth, minHeight), QSize(designWidth, designHeight));
     AddMenuHandlers();
     Event_Open();
 }

@@ -105,6 +105,24 @@ void ProgramWindow::closeEvent(QCloseEvent* e)
     // A closed window is gone for good (it is deleted shortly), so it stops
     // counting as open at once.
     WindowRegistry::instance().remove(this);
+    Event_Close();
+}
+
+void ProgramWindow::setUpWindow(const QString& name, const QString& title)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(false);
+    setFont(f);
+}
+
+void ProgramWindow::setUpSizes(QSize minimumClient, QSize designClient)
+{
+    setClientMinimumSize(minimumClient.width(), minimumClient.height());
+    setMaximumSize(32000, 32000);
+    setClientSize(designClient.width(), designClient.height());
 }
 
 QString ProgramWindow::titleWithoutMark() const

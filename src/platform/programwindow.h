@@ -55,6 +55,16 @@ public:
     virtual bool cancelClose(bool appQuitting);
 
 protected:
+    // What every program window sets before its controls are placed: its
+    // object name, title and the 12-pixel font the controls are laid out for.
+    void setUpWindow(const QString& name, const QString& title);
+    // Once the controls are placed: the smallest client size, no largest to
+    // speak of, and the size the window opens at.
+    void setUpSizes(QSize minimumClient, QSize designClient);
+
+    // Run once a close has gone ahead (no cancelling it any more).
+    virtual void Event_Close() {}
+
     // Run each time the window becomes, or stops being, the active window.
     virtual void activateEvent() {}
     virtual void deactivateEvent() {}

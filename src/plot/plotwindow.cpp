@@ -55,16 +55,9 @@ QString modelTitle(ModelWindowLink& model)
 
 PlotWindow::PlotWindow() : ProgramWindow(QSize(designWidth, designHeight))
 {
-    setObjectName(QStringLiteral("PlotWindow"));
-    setWindowTitle(QStringLiteral("Plot Window"));
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(false);
-    setFont(f);
+    setUpWindow(QStringLiteral("PlotWindow"), QStringLiteral("Plot Window"));
     CreateControls();
-    setClientMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    setClientSize(designWidth, designHeight);
+    setUpSizes(QSize(64, 64), QSize(designWidth, designHeight));
     AddMenuHandlers();
     // The canvas opens before the window, so that the window's colours
     // replace the canvas's defaults.
@@ -214,13 +207,6 @@ bool PlotWindow::Event_CancelClose(bool appQuitting)
         m->keepWindowLimits(DependentWindow::Plot, windowLimitsOf(*this));
     }
     return false;
-}
-
-void PlotWindow::closeEvent(QCloseEvent* e)
-{
-    ProgramWindow::closeEvent(e);
-    if (e->isAccepted())
-        Event_Close();
 }
 
 void PlotWindow::Event_Close()

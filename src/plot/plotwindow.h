@@ -99,7 +99,7 @@ public:
     void Event_Deactivate();
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
-    void Event_Close();
+    void Event_Close() override;
     void AddMenuHandlers();
     void Event_EnableMenuItems();
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -128,7 +128,6 @@ public:
 protected:
     void activateEvent() override { Event_Activate(); }
     void deactivateEvent() override { Event_Deactivate(); }
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Fills the pulse, once, when the window opens.
@@ -146,7 +145,6 @@ private:
     // before (after) the other end, else refused with a beep.
     void applyTimeLimit(QLineEdit* field, bool left);
     // A unit command of the model window; not handled without one.
-    bool unitCommand(bool (ModelWindowLink::*command)());
     // Sizes the six point arrays to last index count (new points hidden).
     void resizePoints(std::size_t count);
     // The symbol of a pick of group r: hidden, or a triangle above (odd r)

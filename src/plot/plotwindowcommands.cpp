@@ -66,40 +66,34 @@ bool PlotWindow::_FileSaveModel_Action()
     return savePlotPicture(*myPlotCanvas, QStringLiteral("Plot.png"));
 }
 
-bool PlotWindow::unitCommand(bool (ModelWindowLink::*command)())
-{
-    ModelWindowLink* m = myModelWindow.get();
-    return m && (m->*command)();
-}
-
 bool PlotWindow::_Unitsmillisecondsms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMilliseconds);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToMilliseconds);
 }
 
 bool PlotWindow::_Unitssecondss_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToSeconds);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToSeconds);
 }
 
 bool PlotWindow::_Unitsmetersm_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMeters);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToMeters);
 }
 
 bool PlotWindow::_Unitskilometers_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToKilometers);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToKilometers);
 }
 
 bool PlotWindow::_Unitskms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToKps);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToKps);
 }
 
 bool PlotWindow::_Unitsms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMps);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToMps);
 }
 
 bool PlotWindow::_FilePrint_Action()

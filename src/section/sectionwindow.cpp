@@ -25,15 +25,9 @@ RgbColor layerColour(double hue)
 
 SectionWindow::SectionWindow() : ProgramWindow(QSize(designWidth, designHeight))
 {
-    setObjectName(QStringLiteral("SectionWindow"));
-    setWindowTitle(QStringLiteral("Cross section"));
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    setUpWindow(QStringLiteral("SectionWindow"), QStringLiteral("Cross section"));
     CreateControls();
-    setClientMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    setClientSize(designWidth, designHeight);
+    setUpSizes(QSize(64, 64), QSize(designWidth, designHeight));
     AddMenuHandlers();
     // Shown from its creation on; the model window then places and builds it.
     show();
@@ -233,31 +227,24 @@ bool SectionWindow::_WindowFit_Action()
     return data ? data->openFitWindow() : true;
 }
 
-// A unit command of the model window; not handled without one.
-bool SectionWindow::unitCommand(bool (ModelWindowLink::*command)())
-{
-    ModelWindowLink* m = myModelWindow.get();
-    return m && (m->*command)();
-}
-
 bool SectionWindow::_Unitsmetersm_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMeters);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToMeters);
 }
 
 bool SectionWindow::_Unitskilometers_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToKilometers);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToKilometers);
 }
 
 bool SectionWindow::_Unitskms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToKps);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToKps);
 }
 
 bool SectionWindow::_Unitsms_Action()
 {
-    return unitCommand(&ModelWindowLink::changeToMps);
+    return runUnitCommand(myModelWindow.get(), &ModelWindowLink::changeToMps);
 }
 
 // ---------------------------------------------------------------- closing
@@ -270,13 +257,6 @@ bool SectionWindow::Event_CancelClose(bool appQuitting)
         m->keepWindowLimits(DependentWindow::Section, windowLimitsOf(*this));
     }
     return false;
-}
-
-void SectionWindow::closeEvent(QCloseEvent* e)
-{
-    ProgramWindow::closeEvent(e);
-    if (e->isAccepted())
-        Event_Close();
 }
 
 void SectionWindow::Event_Close()

@@ -60,7 +60,7 @@ public:
     // Hands the window's rectangle back to the model window; never refuses.
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
-    void Event_Close();
+    void Event_Close() override;
 
     // ---- menu commands: true when handled ----
     bool _FilePrint_Action();
@@ -75,12 +75,7 @@ public:
     bool _Unitskms_Action();
     bool _Unitsms_Action();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
-private:
     void CreateControls();
     // Draws the model on the canvas; throws when it cannot be drawn.
     void drawModel(const ModelWindowLink& model);
-    bool unitCommand(bool (ModelWindowLink::*command)());
 };
