@@ -139,6 +139,9 @@ protected:
     std::vector<double> pulse{0.0};
 
 private:
+    // Wide enough for the controls along the bottom edge (CreateControls).
+    int minimumClientWidth = 64;
+
     void CreateControls();
     // The canvas takes a new time range: scales, traces' pixels, repaint.
     void rescaleTimes();
