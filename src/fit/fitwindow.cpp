@@ -32,7 +32,10 @@ FitWindow::FitWindow() : ProgramWindow(QSize(designWidth, designHeight))
     f.setBold(false);
     setFont(f);
     CreateControls();
-    setClientMinimumSize(64, 64);
+    // Never narrower than the buttons along the top need, with the margin
+    // they have on the left: a narrower window would cut them off.
+    const QRect buttons = placement()->designRect(InvertTimesPB).united(placement()->designRect(ViewStatsButton));
+    setClientMinimumSize(buttons.right() + 1 + buttons.left(), 64);
     setMaximumSize(32000, 32000);
     setClientSize(designWidth, designHeight);
     AddMenuHandlers();
@@ -66,11 +69,11 @@ void FitWindow::CreateControls()
     myPlotCanvas->setObjectName(QStringLiteral("myPlotCanvas"));
     placeControl(myPlotCanvas, 1, 39, 460, 326, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
-    InvertTimesPB = new UnixButton(QStringLiteral("Invert Picks"));
+    InvertTimesPB = new UnixButton(QStringLiteral("Invert Picks"), this);
     InvertTimesPB->setObjectName(QStringLiteral("InvertTimesPB"));
     placeControl(InvertTimesPB, 20, 7, 139, 20, {});
 
-    ViewStatsButton = new UnixButton(QStringLiteral("Fit Statistics"));
+    ViewStatsButton = new UnixButton(QStringLiteral("Fit Statistics"), this);
     ViewStatsButton->setObjectName(QStringLiteral("ViewStatsButton"));
     placeControl(ViewStatsButton, 206, 7, 103, 20, {});
 
