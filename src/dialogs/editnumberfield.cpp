@@ -3,6 +3,8 @@
 #include "platform/keycodes.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 EditNumberField::EditNumberField(QWidget* parent)
     : QLineEdit(parent)
@@ -21,6 +23,19 @@ bool EditNumberField::swallowsKey(int c)
 int EditNumberField::keyCode(const QKeyEvent& event)
 {
     return classicKeyCode(event.key(), event.text());
+}
+
+int EditNumberField::widthToShow(const QString& text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins margins = textMargins();
+    // The line edit keeps 2 pixels either side of its text and one for the
+    // cursor after it; it scrolls text that needs more.
+    const int width = metrics.horizontalAdvance(text) + 1 + 2 * 2 + margins.left() + margins.right();
+    const QSize contents(width, metrics.height() + margins.top() + margins.bottom());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
 }
 
 void EditNumberField::keyPressEvent(QKeyEvent* event)

@@ -23,6 +23,9 @@ public:
     // nothing and has no code (a modifier on its own).
     static int keyCode(const QKeyEvent& event);
 
+    // The width, frame included, at which text shows whole without scrolling.
+    int widthToShow(const QString& text) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -59,11 +59,11 @@ void FitWindow::CreateControls()
     myPlotCanvas->setObjectName(QStringLiteral("myPlotCanvas"));
     placeControl(myPlotCanvas, 1, 39, 460, 326, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
-    InvertTimesPB = new UnixButton(QStringLiteral("Invert Picks"));
+    InvertTimesPB = new UnixButton(QStringLiteral("Invert Picks"), this);
     InvertTimesPB->setObjectName(QStringLiteral("InvertTimesPB"));
     placeControl(InvertTimesPB, 20, 7, 139, 20, {});
 
-    ViewStatsButton = new UnixButton(QStringLiteral("Fit Statistics"));
+    ViewStatsButton = new UnixButton(QStringLiteral("Fit Statistics"), this);
     ViewStatsButton->setObjectName(QStringLiteral("ViewStatsButton"));
     placeControl(ViewStatsButton, 206, 7, 103, 20, {});
 

@@ -16,6 +16,7 @@
 #include "platform/windowplacing.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <algorithm>
@@ -26,6 +27,8 @@ namespace {
 constexpr int designWidth = 600;
 constexpr int designHeight = 376;
 constexpr RgbColor traceColor = 0x606060;
+// Between neighbours along the bottom edge.
+constexpr int bottomGap = 12;
 
 const QString showDataPoints = QStringLiteral("&Show Data Points");
 
@@ -39,6 +42,18 @@ void setFieldValue(QLineEdit* field, double v)
     field->setText(qs(Str(v)));
     // A long number shows its leading digits.
     field->setCursorPosition(0);
+}
+
+// The widest text a time limit can get: the default number text at its
+// longest (a sign, 15 digits, the point and a signed three-digit exponent)
+// in the font's widest digit.
+QString widestTimeText(const QFontMetrics& metrics)
+{
+    QChar digit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(digit))
+            digit = QChar(d);
+    return QStringLiteral("-") + digit + u'.' + QString(14, digit) + QStringLiteral("e+") + QString(3, digit);
 }
 
 QString modelTitle(ModelWindowLink& model)
@@ -108,29 +123,37 @@ void PlotWindow::CreateControls()
     InfoText->setGeometry(0, 0, 234, 16);
 
     const auto timeField = [this](const char* name) {
-        auto* e = new EditNumberField;
+        auto* e = new EditNumberField(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setAlignment(Qt::AlignLeft);
         e->installEventFilter(this);
         return e;
     };
+    // Both fields show the widest time text whole; MaxTimeEF keeps its right
+    // edge at 568, and the unit label and the button make room beside them.
     MinTimeEF = timeField("MinTimeEF");
-    place(MinTimeEF, 20, 334, 80, 22, Qt::LeftEdge | Qt::BottomEdge);
+    const int fieldWidth = std::max(80, MinTimeEF->widthToShow(widestTimeText(MinTimeEF->fontMetrics())));
+    place(MinTimeEF, 20, 334, fieldWidth, 22, Qt::LeftEdge | Qt::BottomEdge);
     MaxTimeEF = timeField("MaxTimeEF");
-    place(MaxTimeEF, 488, 334, 80, 22, Qt::RightEdge | Qt::BottomEdge);
+    const int maxTimeLeft = 568 - fieldWidth;
+    place(MaxTimeEF, maxTimeLeft, 334, fieldWidth, 22, Qt::RightEdge | Qt::BottomEdge);
 
-    StaticText1 = new QLabel(QStringLiteral("ms"));
+    // "ms" is the longer of the two unit names.
+    StaticText1 = new QLabel(QStringLiteral("ms"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(StaticText1, 112, 336, 100, 20, Qt::LeftEdge | Qt::BottomEdge);
+    const int unitLeft = 20 + fieldWidth + bottomGap;
+    const int unitWidth = StaticText1->sizeHint().width();
+    place(StaticText1, unitLeft, 336, unitWidth, 20, Qt::LeftEdge | Qt::BottomEdge);
 
-    PushButton1 = new UnixButton(QStringLiteral("Show All Arrivals"));
+    PushButton1 = new UnixButton(QStringLiteral("Show All Arrivals"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setAutoDefault(false);
     PushButton1->setDefault(false);
-    // Wide enough for its caption in this font; it keeps its right edge.
+    // Wide enough for its caption in this font.
     const int buttonWidth = std::max(132, PushButton1->sizeHint().width());
-    place(PushButton1, 325 + 132 - buttonWidth, 336, buttonWidth, 20, Qt::RightEdge | Qt::BottomEdge);
+    const int buttonLeft = maxTimeLeft - bottomGap - buttonWidth;
+    place(PushButton1, buttonLeft, 336, buttonWidth, 20, Qt::RightEdge | Qt::BottomEdge);
 
     setTabOrder(MinTimeEF, MaxTimeEF);
     setTabOrder(MaxTimeEF, PushButton1);

@@ -87,7 +87,7 @@ TEST_F(PlotWindowAppTest, WindowPlotOpensOneWindowAndClosingKeepsItsPlace)
     toFront(p);
     toFront(m);
     EXPECT_TRUE(m->FromPlotButton->isEnabled());
-    p->setClientGeometry(120, 140, 300, 500);
+    p->setClientGeometry(120, 140, 300, 700);
     // Once deleted, its address may be given to the next window.
     const QPointer<PlotWindow> closed = p;
     p->close();
@@ -95,12 +95,12 @@ TEST_F(PlotWindowAppTest, WindowPlotOpensOneWindowAndClosingKeepsItsPlace)
     EXPECT_EQ(plot(), nullptr);
     EXPECT_FALSE(m->FromPlotButton->isEnabled());
     EXPECT_EQ(m->PlotWinLimits[3], 300);
-    EXPECT_EQ(m->PlotWinLimits[4], 500);
+    EXPECT_EQ(m->PlotWinLimits[4], 700);
 
     PlotWindow* again = openPlot();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, closed.data());
-    EXPECT_EQ(again->clientSize(), QSize(500, 300));
+    EXPECT_EQ(again->clientSize(), QSize(700, 300));
 }
 
 TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)

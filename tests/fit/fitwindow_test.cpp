@@ -5,6 +5,7 @@
 #include "fitfixture.h"
 
 #include "platform/pagesettings.h"
+#include "support/layoutchecks.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -333,6 +334,36 @@ TEST_F(FitWindowTest, PrintsAndCopiesThePlot)
     EXPECT_FALSE(copied.isNull());
     EXPECT_GE(copied.width(), canvas()->width());
     copied.save(testOutputPath(QStringLiteral("fit_window_copy.png")));
+}
+
+TEST_F(FitWindowTest, ButtonsAndReadoutShowWholeAtTheOpeningSizeAndLarger)
+{
+    Utilities::significantDigits = 4;
+    fivePicks();
+    ASSERT_TRUE(open());
+    invert();
+    ASSERT_TRUE(fit->ViewStatsButton->isVisible());
+    // The readout with both numbers at their widest below a billion.
+    model.units = {1000, 0.001, 1000};
+    canvas()->MyMessage({{"App Vel", 123456.0}, {"Intercept", 1.23456e-5}});
+    const QString readout = fit->InfoText->text();
+    EXPECT_EQ(readout, "RMS Vel.=123500000 km/s 2-way tt.=1.235E-5 ms");
+
+    const QList<QWidget*> controls = {fit->InvertTimesPB, fit->ViewStatsButton, canvas(), fit->InfoText};
+    const QSize defaultSize = fit->size();
+    const QSize larger = defaultSize + QSize(300, 200);
+    for (const QSize size : {defaultSize, larger}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        fit->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(fit->size(), size);
+        EXPECT_LE(fit->InfoText->fontMetrics().horizontalAdvance(readout), fit->InfoText->contentsRect().width());
+        for (QPushButton* button : {fit->InvertTimesPB, fit->ViewStatsButton})
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_EQ(overlapsAndOverhangs(*fit, controls), QStringList());
+        saveShot(size == larger ? QStringLiteral("fit_window_readout_larger.png")
+                                  : QStringLiteral("fit_window_readout.png"));
+    }
 }
 
 TEST_F(FitWindowTest, ClosingLetsGoOfTheDataWindow)

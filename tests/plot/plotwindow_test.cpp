@@ -18,6 +18,7 @@
 #include "platform/windowregistry.h"
 #include "plot/plotwindow.h"
 #include "support/datawindowstub.h"
+#include "support/layoutchecks.h"
 #include "support/modelwindowstub.h"
 #include "support/testsupport.h"
 
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,6 +174,31 @@ protected:
     DataWindowStub data;
     QPointer<PlotWindow> plot;
 };
+
+// The width a line edit lays its text out in: its contents as its style
+// places them, less its text margins and the 2 pixels it keeps either side.
+int textRoom(const QLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
+}
+
+// True when the text shows whole in the field: putting the insertion point
+// at its end does not scroll it.  Without the focus no cursor is drawn, so
+// the two pictures differ only when the text moved.
+bool showsWhole(QLineEdit& field, const QString& text)
+{
+    field.setText(text);
+    field.setCursorPosition(0);
+    const QImage start = field.grab().toImage();
+    field.setCursorPosition(int(text.size()));
+    return field.grab().toImage() == start;
+}
 
 PickTableView viewOf(const ModelStandIn& m)
 {
@@ -563,10 +591,10 @@ TEST_F(PlotWindowTest, ClosingAndDeactivatingTellTheModelWindow)
     EXPECT_EQ(model.calls,
               QStringList({"status Model produced times, plot edited", "enableFromPlotButton true"}));
     model.calls.clear();
-    plot->resize(500, 300);
+    plot->resize(700, 300);
     EXPECT_TRUE(plot->close());
     EXPECT_EQ(model.calls, QStringList({"forgetWindow", "enableFromPlotButton false",
-                                        QStringLiteral("keepWindowLimits 1 500x%1").arg(300 - plot->menuBarHeight()),
+                                        QStringLiteral("keepWindowLimits 1 700x%1").arg(300 - plot->menuBarHeight()),
                                         "checkClosedWindows"}));
 }
 
@@ -618,4 +646,57 @@ TEST_F(PlotWindowTest, Screenshot)
     bind();
     plot->grab().save(testOutputPath("plotwindow_standin.png"));
     EXPECT_EQ(canvas().pointCount(), 10u);
+}
+
+TEST_F(PlotWindowTest, LongLimitsShowWholeAndTheBottomControlsDoNotOverlap)
+{
+    model.shown = {true, true, true, true, true};
+    bind();
+    plot->PushButton1->setFocus();
+    QApplication::processEvents();
+    // The program writes times of 22 characters: a unit switch turns a
+    // pasted limit into one.
+    plot->MinTimeEF->setText(QStringLiteral("-8.88888888888888e-97"));
+    ASSERT_TRUE(plot->_Unitssecondss_Action());
+    EXPECT_EQ(minText(), "-8.88888888888888e-100");
+
+    const QList<QWidget*> strip = {plot->MinTimeEF, plot->StaticText1, plot->PushButton1, plot->MaxTimeEF,
+                                   plot->InfoPlacard, plot->HorzScrollBar, plot->VertScrollBar};
+    // At the opening size and larger (a window made smaller than its
+    // controls need may overlap them, as any window may).
+    const QSize defaultSize = plot->size();
+    const QSize larger = defaultSize + QSize(300, 200);
+    for (const QSize size : {defaultSize, larger}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        plot->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(plot->size(), size);
+        for (const QString& text : {QStringLiteral("459.444444444444"), QStringLiteral("-0.000123456789012345"),
+                                    QStringLiteral("-1.23456789012345e-100"), QStringLiteral("-8.88888888888888e+308")})
+            for (EditNumberField* field : {plot->MinTimeEF, plot->MaxTimeEF}) {
+                SCOPED_TRACE(field->objectName().toStdString() + " " + text.toStdString());
+                EXPECT_LT(field->fontMetrics().horizontalAdvance(text), textRoom(*field));
+                EXPECT_TRUE(showsWhole(*field, text));
+            }
+        for (const QString& unit : {QStringLiteral("ms"), QStringLiteral("s")})
+            EXPECT_LE(plot->StaticText1->fontMetrics().horizontalAdvance(unit), plot->StaticText1->width());
+        EXPECT_LE(plot->PushButton1->sizeHint().width(), plot->PushButton1->width());
+        EXPECT_LE(plot->InfoText->sizeHint().width(), plot->InfoPlacard->width());
+        EXPECT_EQ(overlapsAndOverhangs(*plot, strip), QStringList());
+        // The fields keep the edges they follow.
+        EXPECT_EQ(plot->MinTimeEF->x(), 20);
+        EXPECT_EQ(plot->MaxTimeEF->geometry().right() + 1, plot->width() - 32);
+        EXPECT_EQ(plot->MinTimeEF->y(), plot->height() - 42);
+    }
+
+    // Pictures to look at: the window at both sizes, with long limits.
+    plot->MaxTimeEF->setText(QStringLiteral("-1.23456789012345e-100"));
+    plot->MaxTimeEF->setCursorPosition(0);
+    plot->grab().save(testOutputPath("plotwindow_long_limits_larger.png"));
+    plot->resize(defaultSize);
+    QApplication::processEvents();
+    const QPixmap shot = plot->grab();
+    shot.save(testOutputPath("plotwindow_long_limits.png"));
+    shot.copy(0, shot.height() - 45, shot.width(), 45).scaled(shot.width() * 3, 135).save(
+        testOutputPath("plotwindow_long_limits_strip.png"));
 }
