@@ -427,6 +427,12 @@ bool ModelTable::addLayer()
 {
     const int c = layerTable->rowCount();
     const int u = static_cast<int>(layers.size()) - 1;
+    // A model file holds no more layers than this: one more could be saved
+    // but never opened again.
+    if (u >= maxLayers) {
+        prompts().beep();
+        return false;
+    }
     if (c == 0) {
         layerTable->insertRow(0);
         setCell(0, 0, qs(IntStr(1)));
@@ -464,7 +470,8 @@ bool ModelTable::addLayer()
 
 void ModelTable::AddLayerButton_Action()
 {
-    addLayer();
+    if (!addLayer())
+        return;
     CalcButton->setEnabled(true);
     StatusText->setText(notCalculated);
     markChanged();

@@ -41,6 +41,29 @@ TEST_F(ModelCommandsTest, ReadingShrinksTheListAndKeepsTheUnits)
     EXPECT_TRUE(w->DeleteLayerButton->isEnabled());
 }
 
+TEST_F(ModelCommandsTest, AddLayerStopsAtTheLayersAModelFileHolds)
+{
+    for (int rows = w->layerTable->rowCount(); rows < maxLayers; ++rows)
+        QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    ASSERT_EQ(w->layerTable->rowCount(), maxLayers);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+
+    // One more is refused with a beep and changes nothing.
+    scripted().beeps = 0;
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().beeps, 1);
+    EXPECT_EQ(w->layerTable->rowCount(), maxLayers);
+    EXPECT_EQ(w->layers.size(), std::size_t(maxLayers) + 1);
+    EXPECT_FALSE(w->CalcButton->isEnabled());
+
+    // The model saved opens again whole.
+    const QString path = dir.filePath("deep.txt");
+    ASSERT_TRUE(w->SaveModel(path));
+    w->changed = false;
+    ASSERT_TRUE(w->OpenModel(path));
+    EXPECT_EQ(w->layerTable->rowCount(), maxLayers);
+}
+
 TEST_F(ModelCommandsTest, RefusedOrUnreadableFilesLeaveTheModel)
 {
     QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
