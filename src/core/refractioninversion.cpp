@@ -42,12 +42,12 @@ bool realLayers(const std::vector<layer>& L, int n)
 {
     for (int k = 1; k <= n; ++k) {
         const layer& l = L[static_cast<std::size_t>(k)];
-        if (!(std::isfinite(l.velocity) && l.velocity > 0 && FileValues::inRange(l.velocity, FileValues::velocity)))
+        // The limits hold only finite values.
+        if (!(l.velocity > 0 && FileValues::inRange(l.velocity, FileValues::velocity)))
             return false;
-        if (!(std::isfinite(l.dip) && FileValues::inRange(l.dip, FileValues::dip)))
+        if (!FileValues::inRange(l.dip, FileValues::dip))
             return false;
-        if (k < n && !(std::isfinite(l.thickness) && l.thickness >= 0 &&
-                       FileValues::inRange(l.thickness, FileValues::thickness)))
+        if (k < n && !(l.thickness >= 0 && FileValues::inRange(l.thickness, FileValues::thickness)))
             return false;
     }
     return true;

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -136,8 +135,7 @@ void PrefsWindow::OKButton_Action()
     // and the dialog left open.
     const std::string text = PulseLengthEF->text().toStdString();
     const double pulse = Val(text) / 1000;
-    if (!IsNumberText(text) || !(pulse > 0) || !std::isfinite(pulse) ||
-        !FileValues::inRange(pulse, FileValues::pulseLength)) {
+    if (!IsNumberText(text) || !(pulse > 0) || !FileValues::inRange(pulse, FileValues::pulseLength)) {
         prompts().beep();
         PulseLengthEF->setText(qs(Str(Utilities::pulseLength * 1000)));
         PulseLengthEF->setFocus();
