@@ -430,9 +430,20 @@ void SectionCanvas::Plot_Data(QPainter& g)
     setFore(g, Qt::black);
     if (!(Point && Fill))
         return;
+    // Where the traces are thinned, so are the points: one that the next
+    // point draws over (the same pixel, symbol, colour and error bars) is
+    // left out, which on a dense spread is most of the picks.
+    const bool thin = tracesThinned();
+    const auto errorBars = [this](std::size_t i) {
+        return std::pair{yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : -1,
+                         xd_err[i] > 0 ? Int32(xd_err[i] * scale_x) : -1};
+    };
     for (std::size_t i = 1; i <= n; ++i) {
         const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
         if (!inside(x, y) || pt_vis[i] == 0)
+            continue;
+        if (thin && i < n && pt_vis[i + 1] == pt_vis[i] && shape[i + 1] == shape[i] &&
+            XS(xd_Data[i + 1]) == x && YS(yd_Data[i + 1]) == y && errorBars(i + 1) == errorBars(i))
             continue;
         if (pt_vis[i] == 1)
             setFore(g, ColorVis);

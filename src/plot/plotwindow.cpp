@@ -6,8 +6,8 @@
 #include "core/picktable.h"
 #include "core/refractioninversion.h"
 #include "core/seismogram.h"
+#include "core/seismogramtraces.h"
 #include "core/utilities.h"
-#include "core/wigglething.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
 #include "platform/menu.h"
@@ -191,6 +191,7 @@ void PlotWindow::Event_Open()
     myPlotCanvas->ColorVis = QColor(QRgb(0xFF2020));
     myPlotCanvas->ColorSel = QColor(QRgb(0x2020FF));
     myPlotCanvas->showLines = true;
+    myPlotCanvas->traceColor = traceColor;
     myPlotCanvas->reverse_y = true;
     myPlotCanvas->reverse_x = false;
     makePulse();
@@ -431,26 +432,23 @@ void PlotWindow::buildWiggles()
     ModelWindowLink* m = myModelWindow.get();
     if (!m)
         return;
-    const EarthModel& model = m->earthModel();
     SectionCanvas& c = *myPlotCanvas;
+    // Every trace is held as the arrivals it is laid from; the canvas lays
+    // out those it draws.
+    c.myTraces = std::make_shared<const SeismogramTraces>(m->earthModel(), pulse, traceSettings(*m));
+}
+
+TraceSettings PlotWindow::traceSettings(ModelWindowLink& m) const
+{
+    const SectionCanvas& c = *myPlotCanvas;
     TraceSettings s;
-    s.shown = m->arrivalsShown();
+    s.shown = m.arrivalsShown();
     s.timeUnit = currTimeUnit;
-    s.distanceUnit = m->displayUnits().distance;
+    s.distanceUnit = m.displayUnits().distance;
     s.yMin = c.y_Min;
     s.yMax = c.y_Max;
     s.pulseLength = Utilities::pulseLength;
-    std::vector<TracePoints> traces = buildTraces(model, pulse, s);
-
-    c.myWiggles.assign(traces.size() < 1 ? 1 : traces.size(), nullptr);
-    for (std::size_t g = 1; g < traces.size(); ++g) {
-        auto trace = std::make_shared<WiggleThing>();
-        trace->verticalOrient = false;
-        trace->mySectionCanvas = &c;
-        trace->myColor = traceColor;
-        trace->loadRawPoints(traces[g].X, traces[g].Y);
-        c.myWiggles[g] = std::move(trace);
-    }
+    return s;
 }
 
 void PlotWindow::setTimeScale()
@@ -475,10 +473,8 @@ void PlotWindow::buildTitle()
 void PlotWindow::rescaleTimes()
 {
     SectionCanvas& c = *myPlotCanvas;
+    // The traces are laid out anew when they are drawn.
     c.set_Scales();
-    for (std::size_t i = 1; i < c.myWiggles.size(); ++i)
-        if (c.myWiggles[i])
-            c.myWiggles[i]->rebuildFromRaw();
     c.Refresh();
 }
 

@@ -16,6 +16,7 @@
 // until the first binding.
 
 #include "canvas/linething.h"
+#include "core/seismogram.h"
 #include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
@@ -71,7 +72,8 @@ public:
     // Shows or hides the pick symbols as the View item's caption says.
     void changeDataPoints();
     void changeModelPoints(int) {}
-    // One new trace per geophone on the present ranges.
+    // One new trace per geophone on the present ranges, held compactly in
+    // the canvas's myTraces.
     void buildWiggles();
     // Writes both time limits so that every shown arrival fits, in units of
     // currTimeUnit.
@@ -139,6 +141,8 @@ protected:
 
 private:
     void CreateControls();
+    // The traces' settings from the model window and the present ranges.
+    TraceSettings traceSettings(ModelWindowLink& m) const;
     // The canvas takes a new time range: scales, traces' pixels, repaint.
     void rescaleTimes();
     // A typed limit (the left one, or the right one) taken when it lies

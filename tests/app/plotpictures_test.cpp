@@ -1,12 +1,16 @@
 // The windows at 10, 96 and 1000 geophones, every arrival shown and a pick in
 // every pick column, as the screen, a copied picture and a printed page show
 // them, compared pixel for pixel with pictures kept in tests/app/golden/.
+// Where the plot holds more traces than pixel rows (1000 geophones in a plot
+// of the window's first size) the traces and picks are thinned: there only
+// the plot box and the labels beside it may differ.
 //
 // SONDRIX_WRITE_GOLDEN=1 in the environment writes the pictures there
 // instead of comparing (only for a deliberate change of the look).
 
 #include "canvas/canvasscrollbar.h"
 #include "canvas/sectioncanvas.h"
+#include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "plot/plotwindow.h"
 #include "section/sectionwindow.h"
@@ -57,17 +61,39 @@ QString differences(const QImage& actual, const QImage& expected, const QString&
     return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(count).arg(first.x()).arg(first.y());
 }
 
+// The golden picture of that name, or a null one while they are written.
+QImage golden(const QImage& actual, const QString& name)
+{
+    if (writingGolden()) {
+        EXPECT_TRUE(actual.save(goldenPath(name), "PNG", 0)) << name.toStdString();
+        return {};
+    }
+    return QImage(goldenPath(name)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Every picture is opaque: compared without alpha, kept at the highest
+// compression.
 void expectLooksAsBefore(const QImage& picture, const QString& name)
 {
-    // Every picture is opaque: compared without alpha, kept at the highest
-    // compression.
     const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
-    if (writingGolden()) {
-        ASSERT_TRUE(actual.save(goldenPath(name), "PNG", 0)) << name.toStdString();
+    const QImage expected = golden(actual, name);
+    if (writingGolden())
         return;
-    }
-    const QImage expected = QImage(goldenPath(name)).convertToFormat(QImage::Format_RGB32);
     const QString diff = differences(actual, expected, name);
+    EXPECT_TRUE(diff.isEmpty()) << name.toStdString() << ": " << diff.toStdString();
+}
+
+// The same, but inside `thinned` the picture may differ.
+void expectLooksAsBeforeOutside(const QImage& picture, const QRect& thinned, const QString& name)
+{
+    QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+    QImage expected = golden(actual, name);
+    if (writingGolden())
+        return;
+    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+    QPainter(&actual).fillRect(thinned, Qt::magenta);
+    QPainter(&expected).fillRect(thinned, Qt::magenta);
+    const QString diff = differences(actual, expected, name + QStringLiteral("_outside"));
     EXPECT_TRUE(diff.isEmpty()) << name.toStdString() << ": " << diff.toStdString();
 }
 
@@ -121,13 +147,14 @@ protected:
         ASSERT_NE(section(), nullptr);
     }
 
-    // The plot on a letter page at 100 dots per inch.
-    static QImage printedPage(SectionCanvas& canvas)
+    // The plot on a page 8.5 inches wide (and 11 high, a letter page, unless
+    // given) at the given dots per inch.
+    static QImage printedPage(SectionCanvas& canvas, int dpi = 100, int inchesHigh = 11)
     {
-        QImage page(850, 1100, QImage::Format_ARGB32_Premultiplied);
+        QImage page(dpi * 17 / 2, dpi * inchesHigh, QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::white);
         QPainter g(&page);
-        EXPECT_TRUE(canvas.PrintPicture(g, 0, page.width(), 100));
+        EXPECT_TRUE(canvas.PrintPicture(g, 0, page.width(), dpi));
         g.end();
         return page;
     }
@@ -143,17 +170,30 @@ TEST_P(PlotPicturesTest, ScreenPictureAndPageLookAsBefore)
         return;
     const QString at = QString::number(n);
     SectionCanvas& canvas = *plot()->myPlotCanvas;
-    expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_screen_") + at);
-    expectLooksAsBefore(canvas.MakePicture(), QStringLiteral("plot_picture_") + at);
-    expectLooksAsBefore(printedPage(canvas), QStringLiteral("plot_page_") + at);
-    // The screen again after printing, which lays the traces out at the
-    // page's scale and back.
-    expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_screen_") + at);
+    const bool dense = n >= 1000;
+    EXPECT_EQ(canvas.tracesThinned(), dense);
+    if (!dense) {
+        expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_screen_") + at);
+        expectLooksAsBefore(canvas.MakePicture(), QStringLiteral("plot_picture_") + at);
+        expectLooksAsBefore(printedPage(canvas), QStringLiteral("plot_page_") + at);
+        // The screen again after printing, which lays the traces out at the
+        // page's scale and back.
+        expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_screen_") + at);
+    } else {
+        // The plot box, a symbol's size around it, and the labels right of it.
+        const QRect box(QPoint(canvas.x_bottom - 8, canvas.y_top - 8),
+                        QPoint(canvas.width() - 1, canvas.y_bottom + 8));
+        expectLooksAsBeforeOutside(plot()->grab().toImage(), box.translated(canvas.mapTo(plot(), QPoint())),
+                                   QStringLiteral("plot_screen_") + at);
+        expectLooksAsBeforeOutside(canvas.MakePicture(), box, QStringLiteral("plot_picture_") + at);
+        // At 250 dots per inch every trace has a pixel row of the page.
+        expectLooksAsBefore(printedPage(canvas, 250, 6), QStringLiteral("plot_page250_") + at);
+    }
     expectLooksAsBefore(data()->grab().toImage(), QStringLiteral("data_screen_") + at);
     expectLooksAsBefore(section()->grab().toImage(), QStringLiteral("section_screen_") + at);
 
     // Zoomed into the middle of the plot (the zoom key of the plot held
-    // while a box is dragged), then scrolled down a page.
+    // while a box is dragged).
     const QPoint from(canvas.width() / 3, canvas.height() / 3), to(canvas.width() / 2, canvas.height() / 2);
     const Qt::KeyboardModifiers zoomKey = canvas.ZoomKey == "Shift"     ? Qt::ShiftModifier
                                           : canvas.ZoomKey == "Command" ? Qt::ControlModifier
@@ -164,14 +204,34 @@ TEST_P(PlotPicturesTest, ScreenPictureAndPageLookAsBefore)
     QApplication::processEvents();
     ASSERT_FALSE(canvas.unzoomed);
     expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_zoomed_") + at);
+
+    // Scrolled down by a page, the traces move up with the axes and the
+    // picks: what showed d pixels down now shows at the top.
+    const QImage zoomed = canvas.grab().toImage();
+    const std::int32_t topBefore = canvas.scTop;
     plot()->VertScrollBar->setValue(plot()->VertScrollBar->value() + plot()->VertScrollBar->pageStep());
     QApplication::processEvents();
-    expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_scrolled_") + at);
+    const int d = topBefore - canvas.scTop;
+    ASSERT_GT(d, 0);
+    ASSERT_LT(d, canvas.height());
+    // A trace whose baseline lies above the canvas has its origin rounded
+    // towards zero, a pixel off the shift: the rows it reaches are left out.
+    int above = 0;
+    for (std::size_t t = 1; t <= canvas.myTraces->size(); ++t)
+        if (const double y = canvas.YSreal(canvas.myTraces->baseline(t)); y < 0)
+            above = std::max(above, int(y + canvas.myTraces->reach(t) * canvas.scale_y) + 2);
+    above = std::min(above, canvas.height() - d - 1);
+    const QImage scrolled = canvas.grab().toImage();
+    const QImage shifted = zoomed.copy(0, d + above, zoomed.width(), zoomed.height() - d - above);
+    const QImage top = scrolled.copy(0, above, scrolled.width(), scrolled.height() - d - above);
+    const QString diff = differences(top, shifted, QStringLiteral("plot_scrolled_") + at);
+    EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 
     // A plot tall enough to give every one of the traces pixel rows of its own.
     canvas.unzoomTo(canvas.width(), canvas.height());
     plot()->setClientGeometry(20, 20, 1150, 600);
     QApplication::processEvents();
+    EXPECT_FALSE(canvas.tracesThinned());
     expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_tall_") + at);
 }
 

@@ -5,7 +5,7 @@
 #include "canvas/sectioncanvas.h"
 #include "core/refractioninversion.h"
 #include "core/seismogram.h"
-#include "core/wigglething.h"
+#include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
@@ -115,7 +115,7 @@ TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)
     m->calculateTimes();
     QTest::mouseClick(p->PushButton1, Qt::LeftButton);
     EXPECT_EQ(canvas().Graph_Title, "Model traces for direct, air, ground roll, first refracted, 0 reflected waves");
-    EXPECT_GT(canvas().myWiggles[1]->x_raw.size(), 2 * 21u);
+    EXPECT_GT(canvas().myTraces->trace(1).X.size(), 2 * 21u);
     p->grab().save(testOutputPath("plotwindow_default_model_all_arrivals.png"));
 
     const QString right = p->MaxTimeEF->text();
@@ -136,16 +136,14 @@ TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)
     s.yMin = canvas().y_Min;
     s.yMax = canvas().y_Max;
     const std::vector<TracePoints> expected = buildTraces(m->model, makePulse(), s);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        const WiggleThing& w = *canvas().myWiggles[g];
-        EXPECT_EQ(w.x_raw, expected[g].X) << g;
-        EXPECT_EQ(w.y_raw, expected[g].Y) << g;
-        EXPECT_NE(w.myFill, nullptr) << g;
-        EXPECT_NE(w.myFigure, nullptr) << g;
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        const TracePoints trace = canvas().myTraces->trace(g);
+        EXPECT_EQ(trace.X, expected[g].X) << g;
+        EXPECT_EQ(trace.Y, expected[g].Y) << g;
     }
     // Geophone 2 at 20 m: its first pulse is the direct wave's, at 40 ms.
-    EXPECT_EQ(canvas().myWiggles[2]->x_raw[2], 40);
+    EXPECT_EQ(canvas().myTraces->trace(2).X[2], 40);
 
     const QImage shot = p->grab().toImage();
     shot.save(testOutputPath("plotwindow_two_layers.png"));

@@ -9,7 +9,7 @@
 #include "core/numbers.h"
 #include "core/refractioninversion.h"
 #include "core/utilities.h"
-#include "core/wigglething.h"
+#include "core/seismogramtraces.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
 #include "platform/menu.h"
@@ -259,13 +259,13 @@ TEST_F(PlotWindowTest, FirstBindingSetsRangesTitlesAndTraces)
     EXPECT_TRUE(canvas().fixXlimits && canvas().fixYlimits);
     EXPECT_EQ(canvas().Graph_Title, "Model traces for  waves");
     EXPECT_EQ(canvas().pointCount(), 0u);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        ASSERT_NE(canvas().myWiggles[g], nullptr) << g;
-        EXPECT_EQ(canvas().myWiggles[g]->y_raw[1], 10.0 * g);
-        EXPECT_EQ(canvas().myWiggles[g]->mySectionCanvas, &canvas());
-        EXPECT_EQ(canvas().myWiggles[g]->myColor, 0x606060u);
+    ASSERT_NE(canvas().myTraces, nullptr);
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        EXPECT_EQ(canvas().myTraces->baseline(g), 10.0 * g);
+        EXPECT_EQ(canvas().myTraces->trace(g).Y[1], 10.0 * g);
     }
+    EXPECT_EQ(canvas().traceColor, 0x606060u);
 
     // Seconds from the start: 0.2 s plus the pulse.
     delete plot.data();
@@ -280,8 +280,8 @@ TEST_F(PlotWindowTest, FirstBindingSetsRangesTitlesAndTraces)
     EXPECT_EQ(canvas().Graph_Title, "Model traces for direct, 1 reflected waves");
     // Each trace carries the pulses of the direct wave and the reflection,
     // far apart at the first geophone.
-    EXPECT_EQ(canvas().myWiggles[1]->x_raw.size(), 1u + 1 + 21 + 1 + 21 + 1 + 1);
-    EXPECT_NE(canvas().myWiggles[1]->myFill, nullptr);
+    EXPECT_EQ(canvas().myTraces->trace(1).X.size(), 1u + 1 + 21 + 1 + 21 + 1 + 1);
+    EXPECT_EQ(canvas().myTraces->arrivalCount(1), 2u);
 }
 
 TEST_F(PlotWindowTest, UnitSwitchesConvertTheLimitsTitlesAndLines)
@@ -311,7 +311,7 @@ TEST_F(PlotWindowTest, UnitSwitchesConvertTheLimitsTitlesAndLines)
     EXPECT_EQ(maxText(), "215");
     EXPECT_DOUBLE_EQ(line->y_raw_right, 0.09);
     EXPECT_DOUBLE_EQ(line->x_raw_right, 120);
-    EXPECT_EQ(canvas().myWiggles[1]->y_raw[1], 0.01);
+    EXPECT_EQ(canvas().myTraces->baseline(1), 0.01);
     EXPECT_TRUE(plot->_Unitskms_Action());
     EXPECT_TRUE(model.calls.contains("changeToKps"));
 
@@ -330,7 +330,9 @@ TEST_F(PlotWindowTest, TypedLimitsAreTestedAgainstTheOtherEnd)
     EXPECT_EQ(canvas().x_Min, 50);
     typeLimit(plot->MaxTimeEF, "150");
     EXPECT_EQ(canvas().x_Max, 150);
-    const double traceLeft = canvas().myWiggles[5]->x[1];
+    // Where trace 5 starts on the screen.
+    const auto traceLeft = [this] { return canvas().XSreal(canvas().myTraces->trace(5).X[1]); };
+    const double leftBefore = traceLeft();
 
     // The same value again changes nothing, not even the text.
     typeLimit(plot->MinTimeEF, "50.00");
@@ -344,12 +346,12 @@ TEST_F(PlotWindowTest, TypedLimitsAreTestedAgainstTheOtherEnd)
     typeLimit(plot->MaxTimeEF, "50");
     EXPECT_EQ(maxText(), "150");
     EXPECT_EQ(scripted().beeps, 2);
-    EXPECT_EQ(canvas().myWiggles[5]->x[1], traceLeft);
+    EXPECT_EQ(traceLeft(), leftBefore);
 
     // A negative left limit is taken; the traces follow the new scale.
     typeLimit(plot->MinTimeEF, "-10");
     EXPECT_EQ(canvas().x_Min, -10);
-    EXPECT_NE(canvas().myWiggles[5]->x[1], traceLeft);
+    EXPECT_NE(traceLeft(), leftBefore);
     // An emptied field reads as 0.
     typeLimit(plot->MinTimeEF, "");
     EXPECT_EQ(canvas().x_Min, 0);
@@ -387,7 +389,7 @@ TEST_F(PlotWindowTest, ShowAllArrivalsNeverSetsAnEmptyRange)
     plot->PushButton1_Action();
     EXPECT_EQ(maxText(), "215");
     EXPECT_EQ(scripted().beeps, 1);
-    EXPECT_DOUBLE_EQ(canvas().myWiggles[3]->x_raw.size(), 3);
+    EXPECT_EQ(canvas().myTraces->trace(3).X.size(), 3u);
 }
 
 TEST_F(PlotWindowTest, PicksAreLaidOverTheTraces)
