@@ -7,6 +7,7 @@
 //    every window it touched.  Counters: core_ms, the core timed just before
 //    each press; press_per_core; longest_stop_s, the longest time the
 //    window's event loop stood still (a 1 ms timer records the gaps);
+//  - BM_pressParts/G/L: the press and each window's repaint timed apart;
 //  - BM_pressNoPaint/96/5: the press alone (the computation, the traces, the
 //    pick table, picks and misfit), without the repaint;
 //  - BM_openPlot/G/L: Window > Plot with the repaint; added_MB, what the
@@ -312,6 +313,36 @@ void BM_press(benchmark::State& state)
     reportSpread(state);
 }
 
+// The parts of a press, each window's repaint on its own (milliseconds a
+// press): the press itself (click), then the Plot, Data, Cross section and
+// model windows.
+void BM_pressParts(benchmark::State& state)
+{
+    useSpread(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double click = 0, plot = 0, data = 0, section = 0, model = 0;
+    const auto timed = [](double& total, const std::function<void()>& step) {
+        const auto start = Clock::now();
+        step();
+        total += secondsSince(start);
+    };
+    for (auto _ : state) {
+        g_model->CalcButton->setEnabled(true);
+        timed(click, [] { g_model->CalcButton->click(); });
+        timed(plot, [] { g_model->myPlotWindow->window()->repaint(); });
+        timed(data, [] { g_model->myDataWindow->window()->repaint(); });
+        timed(section, [] { g_model->mySectionWindow->window()->repaint(); });
+        timed(model, [] { g_model->repaint(); });
+        settle();
+    }
+    const double n = static_cast<double>(state.iterations()) / 1e3;
+    state.counters["click_ms"] = click / n;
+    state.counters["plot_ms"] = plot / n;
+    state.counters["data_ms"] = data / n;
+    state.counters["section_ms"] = section / n;
+    state.counters["model_ms"] = model / n;
+    reportSpread(state);
+}
+
 void BM_pressNoPaint(benchmark::State& state)
 {
     useSpread(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -429,6 +460,7 @@ void BM_largestModel(benchmark::State& state)
 
 BENCHMARK(BM_core)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_press)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_pressParts)->Args({96, 5})->Args({1000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_pressNoPaint)->Args({96, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_openPlot)->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_openData)->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
