@@ -389,15 +389,20 @@ void BM_openData(benchmark::State& state)
     reportSpread(state);
 }
 
-// A model file of the largest spread and layer stack the files allow.
+// A model file of the largest spread and layer stack the files allow; for a
+// quicker look at the same steps, SONDRIX_BENCH_LARGEST_LAYERS may ask for
+// fewer layers.
 QString largestModelFile()
 {
+    const int layers = qEnvironmentVariableIsSet("SONDRIX_BENCH_LARGEST_LAYERS")
+                           ? std::clamp(qEnvironmentVariableIntValue("SONDRIX_BENCH_LARGEST_LAYERS"), 2, maxLayers)
+                           : maxLayers;
     EarthModel m;
     m.layers.resize(1);
     m.layers[0].velocity = 0.001;
-    for (int i = 1; i <= maxLayers; ++i) {
+    for (int i = 1; i <= layers; ++i) {
         layer l;
-        l.thickness = i == maxLayers ? halfSpaceThickness : 2.0;
+        l.thickness = i == layers ? halfSpaceThickness : 2.0;
         l.velocity = 500.0 + 5.0 * i;
         m.layers.push_back(l);
     }

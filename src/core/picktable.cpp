@@ -306,6 +306,15 @@ int PickTable::pickColumn(int group) const
     return 2 + (group - 1) * mStep;
 }
 
+bool PickTable::mayHoldEntries(int c) const
+{
+    const Column* col = column(c);
+    if (!col || (col->role != Role::Pick && col->role != Role::Uncertainty))
+        return false;
+    const Entries* e = entriesOf(*col);
+    return e && !e->seconds.empty();
+}
+
 int PickTable::uncertaintyColumn(int group) const
 {
     const int p = pickColumn(group);

@@ -87,6 +87,9 @@ public:
     int groupCount() const { return mGroups; }
     bool hasModelTimes() const { return mHasModelTimes; }
     int pickColumn(int group) const;          // -1 for a group the table lacks
+    // True for a pick or uncertainty column whose group has held entries;
+    // false means the column holds none.
+    bool mayHoldEntries(int column) const;
     int uncertaintyColumn(int group) const;   // -1 without uncertainties
     int modelTimeColumn(int group) const;     // -1 without model times
 

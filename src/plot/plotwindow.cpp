@@ -254,15 +254,14 @@ void PlotWindow::myPlotCanvas_MyMessage(const LineReadout& readout)
 
 // ---------------------------------------------------------------- binding
 
-void PlotWindow::resizePoints(std::size_t count)
+void PlotWindow::clearPoints()
 {
     SectionCanvas& c = *myPlotCanvas;
-    if (c.xd_Data.size() == count + 1 && c.pointCount() == count)
-        return;
     for (auto* v : {&c.xd_Data, &c.yd_Data, &c.xd_err, &c.yd_err})
-        v->resize(count + 1, 0.0);
+        v->assign(1, 0.0);
     for (auto* v : {&c.shape, &c.pt_vis})
-        v->resize(count + 1, 0);
+        v->assign(1, 0);
+    mPointGroups.assign(1, 0);
 }
 
 bool PlotWindow::loadModelData(ModelWindowLink& mt)
@@ -271,12 +270,11 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
     const EarthModel& model = mt.earthModel();
     const DisplayUnits units = mt.displayUnits();
     const int n = std::max(0, model.numGeophone);
-    const int L = model.halfSpace();
 
+    // Without a Data window there are no picks; with one, its rebuild that
+    // follows every binding lays them anew.
     if (!myDataWindow)
-        resizePoints(0);
-    else
-        resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(L >= 3 ? L - 1 : 1));
+        clearPoints();
 
     c.LineEditing = nullptr;
     c.EditHandles[1] = nullptr;
@@ -362,9 +360,9 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
     myDataWindow = &dw;
     SectionCanvas& c = *myPlotCanvas;
     ModelWindowLink* m = myModelWindow.get();
+    clearPoints();
     if (!m) {
         // Not bound yet: no spread to place picks on.
-        resizePoints(0);
         c.DataChanged();
         return false;
     }
@@ -373,40 +371,38 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
     const int n = std::max(0, model.numGeophone);
     const int L = model.halfSpace();
     const int G = m->arrivalsShown().reflections ? std::max(1, L - 1) : 1;
-    resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(G));
 
+    // One point per pick, group after group and by geophone within a group;
+    // a pick column that never held a pick is passed over whole.
     const PickTable& table = dw.pickTable();
     const bool hidden = dataPointsHidden();
     const bool errors = Utilities::useErrorBars;
-    std::size_t k = 1;
     for (int r = 1; r <= G; ++r) {
         // A table that does not fit the model (not yet rebuilt after a change
         // of the spread or the layers) is read only where it fits: a missing
-        // group, a missing row or a geophone outside the spread leaves the
-        // point hidden.
+        // group, a missing row or a geophone outside the spread gives no point.
         const int pickColumn = table.pickColumn(r);
         const int errorColumn = table.uncertaintyColumn(r);
-        for (int g = 1; g <= n; ++g, ++k) {
-            const int row = g - 1;
-            c.xd_Data[k] = 0;
-            c.yd_Data[k] = 0;
-            c.shape[k] = pickSymbol(r, hidden);
-            c.pt_vis[k] = 0;
-            c.xd_err[k] = errors ? 0.0 : -1.0;
-            c.yd_err[k] = -1;
-            if (pickColumn < 0 || row >= table.rowCount())
-                continue;
+        if (pickColumn < 0 || !table.mayHoldEntries(pickColumn))
+            continue;
+        for (int row = 0; row < n && row < table.rowCount(); ++row) {
             const int q = table.geophoneOfRow(row);
             if (q < 1 || q > n || static_cast<std::size_t>(q) >= model.phones.size())
                 continue;
-            c.yd_Data[k] = model.phones[static_cast<std::size_t>(q)].x / units.distance;
-            if (const std::optional<double> pick = table.value(row, pickColumn)) {
-                c.xd_Data[k] = *pick / units.time;
-                c.pt_vis[k] = 1;
-            }
+            const std::optional<double> pick = table.value(row, pickColumn);
+            if (!pick)
+                continue;
+            double error = errors ? 0.0 : -1.0;
             if (errors && errorColumn >= 0)
-                if (const std::optional<double> error = table.value(row, errorColumn))
-                    c.xd_err[k] = *error / units.time;
+                if (const std::optional<double> e = table.value(row, errorColumn))
+                    error = *e / units.time;
+            c.xd_Data.push_back(*pick / units.time);
+            c.yd_Data.push_back(model.phones[static_cast<std::size_t>(q)].x / units.distance);
+            c.shape.push_back(pickSymbol(r, hidden));
+            c.pt_vis.push_back(1);
+            c.xd_err.push_back(error);
+            c.yd_err.push_back(-1);
+            mPointGroups.push_back(r);
         }
     }
     c.DataChanged();
@@ -416,13 +412,11 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
 void PlotWindow::changeDataPoints()
 {
     const bool hidden = dataPointsHidden();
-    const ModelWindowLink* m = myModelWindow.get();
-    if (!myDataWindow || !m)
+    if (!myDataWindow || !myModelWindow.get())
         return;
-    const std::size_t n = static_cast<std::size_t>(std::max(1, m->earthModel().numGeophone));
     SectionCanvas& c = *myPlotCanvas;
-    for (std::size_t k = 1; k <= c.pointCount(); ++k)
-        c.shape[k] = pickSymbol(static_cast<int>((k - 1) / n) + 1, hidden);
+    for (std::size_t k = 1; k <= c.pointCount() && k < mPointGroups.size(); ++k)
+        c.shape[k] = pickSymbol(mPointGroups[k], hidden);
 }
 
 // ---------------------------------------------------------------- traces, range and title

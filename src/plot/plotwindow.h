@@ -61,9 +61,9 @@ public:
     // switch, computed when a field is empty), distance range, title,
     // traces, and the picks of a Data window not yet attached.  Always true.
     bool loadModelData(ModelWindowLink& model) override;
-    // Rebuilds the pick points from the Data window's table; always false.
-    // Only what fits the model is read: rows, groups and geophone numbers
-    // beyond it leave their points hidden.
+    // Rebuilds the pick points from the Data window's table, one point per
+    // pick, group after group; always false.  Only what fits the model is
+    // read: rows, groups and geophone numbers beyond it give no point.
     bool loadObservations(DataWindowLink& data) override;
     void resetLines() override {}
     void clearDataWindow() override;
@@ -138,6 +138,8 @@ protected:
     double currTimeUnit = 1e-5;
     double currDistanceUnit = 1e-5;
     std::vector<double> pulse{0.0};
+    // The pick group of each point of the canvas, from index 1.
+    std::vector<int> mPointGroups{0};
 
 private:
     void CreateControls();
@@ -148,9 +150,8 @@ private:
     // A typed limit (the left one, or the right one) taken when it lies
     // before (after) the other end, else refused with a beep.
     void applyTimeLimit(QLineEdit* field, bool left);
-    // A unit command of the model window; not handled without one.
-    // Sizes the six point arrays to last index count (new points hidden).
-    void resizePoints(std::size_t count);
+    // No picks on the plot.
+    void clearPoints();
     // The symbol of a pick of group r: hidden, or a triangle above (odd r)
     // or below (even r) the point.
     static int pickSymbol(int group, bool hidden);

@@ -173,27 +173,29 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     PlotWindow* p = openPlot();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->myDataWindow.get(), d);
-    EXPECT_EQ(canvas().pointCount(), 10u);
+    EXPECT_EQ(canvas().pointCount(), 0u);
 
+    // The one pick is the one point.
     typeInto(2, 2, "72.5");
-    EXPECT_EQ(canvas().xd_Data[3], 72.5);
-    EXPECT_EQ(canvas().yd_Data[3], 30);
-    EXPECT_EQ(canvas().pt_vis[3], 1);
-    EXPECT_EQ(canvas().shape[3], 8);
-    EXPECT_EQ(canvas().xd_err[3], 0);
+    ASSERT_EQ(canvas().pointCount(), 1u);
+    EXPECT_EQ(canvas().xd_Data[1], 72.5);
+    EXPECT_EQ(canvas().yd_Data[1], 30);
+    EXPECT_EQ(canvas().pt_vis[1], 1);
+    EXPECT_EQ(canvas().shape[1], 8);
+    EXPECT_EQ(canvas().xd_err[1], 0);
     typeInto(2, 3, "2");
-    EXPECT_EQ(canvas().xd_err[3], 2);
+    EXPECT_EQ(canvas().xd_err[1], 2);
     p->grab().save(testOutputPath("plotwindow_picks.png"));
 
     // View > Hide Data Points with the plot in front.
     toFront(p);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Show Data Points");
-    EXPECT_EQ(canvas().shape[3], 4);
-    EXPECT_EQ(canvas().pt_vis[3], 1);
+    EXPECT_EQ(canvas().shape[1], 4);
+    EXPECT_EQ(canvas().pt_vis[1], 1);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Hide Data Points");
-    EXPECT_EQ(canvas().shape[3], 8);
+    EXPECT_EQ(canvas().shape[1], 8);
 
     // Units > seconds from the plot: limits, titles and picks follow.
     const QString right = p->MaxTimeEF->text();
@@ -203,12 +205,12 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     EXPECT_EQ(p->MaxTimeEF->text(), qs(Str(Val(right.toStdString()) * 0.001)));
     EXPECT_EQ(p->StaticText1->text(), "s");
     EXPECT_EQ(canvas().X_Label, "Time (s)");
-    EXPECT_DOUBLE_EQ(canvas().xd_Data[3], 0.0725);
-    EXPECT_DOUBLE_EQ(canvas().xd_err[3], 0.002);
+    EXPECT_DOUBLE_EQ(canvas().xd_Data[1], 0.0725);
+    EXPECT_DOUBLE_EQ(canvas().xd_err[1], 0.002);
     toFront(p);
     choose("Unitskilometers");
     EXPECT_EQ(canvas().Y_Label, "Distance (km)");
-    EXPECT_DOUBLE_EQ(canvas().yd_Data[3], 0.03);
+    EXPECT_DOUBLE_EQ(canvas().yd_Data[1], 0.03);
     EXPECT_DOUBLE_EQ(canvas().y_Max, 0.1045);
     p->grab().save(testOutputPath("plotwindow_seconds_kilometres.png"));
     toFront(p);
@@ -216,7 +218,7 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     toFront(p);
     choose("Unitsmetersm");
     EXPECT_EQ(p->MaxTimeEF->text(), right);
-    EXPECT_EQ(canvas().xd_Data[3], 72.5);
+    EXPECT_EQ(canvas().xd_Data[1], 72.5);
 
     // Closing the Data window takes the picks off the plot.
     d->changed_ = false;

@@ -220,6 +220,11 @@ TEST(PickTable, ReadsOutsideTheTableAreEmpty)
     t.setCell(-1, 2, "x");
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.columnCount(), 3);
+    // Only the pick column, which has held a pick, may hold entries.
+    EXPECT_TRUE(t.mayHoldEntries(2));
+    for (const int c : {-1, 0, 1, 3})
+        EXPECT_FALSE(t.mayHoldEntries(c)) << c;
+    EXPECT_FALSE(built(pickModel(3, 0), PickTableView{}).mayHoldEntries(2));
 }
 
 TEST(PickTable, UncertaintyColumnsComeAndGo)

@@ -410,56 +410,44 @@ TEST_F(PlotWindowTest, PicksAreLaidOverTheTraces)
     model.data = &data;
     plot->loadObservations(data);
 
+    // One point per pick, group after group: geophones 1 and 3 of the
+    // first reflector, 1 of the second, 2 of the third.
     const SectionCanvas& c = canvas();
-    ASSERT_EQ(c.pointCount(), 30u);
-    EXPECT_EQ(c.xd_Data[1], 10);
-    EXPECT_EQ(c.yd_Data[1], 10);
-    EXPECT_EQ(c.pt_vis[1], 1);
-    EXPECT_EQ(c.xd_err[1], 2);
-    EXPECT_EQ(c.pt_vis[2], 0);
-    EXPECT_EQ(c.yd_Data[2], 20);
-    EXPECT_EQ(c.xd_Data[3], 30);
-    EXPECT_EQ(c.xd_err[3], 0);
-    EXPECT_EQ(c.xd_Data[11], 11);
-    EXPECT_EQ(c.xd_Data[22], 20);
-    EXPECT_EQ(c.yd_Data[22], 20);
-    for (std::size_t k = 1; k <= 30; ++k) {
-        EXPECT_EQ(c.shape[k], k <= 10 || k > 20 ? 8 : 9) << k;
-        EXPECT_EQ(c.yd_err[k], -1) << k;
-    }
+    ASSERT_EQ(c.pointCount(), 4u);
+    EXPECT_EQ(c.xd_Data, (std::vector<double>{0, 10, 30, 11, 20}));
+    EXPECT_EQ(c.yd_Data, (std::vector<double>{0, 10, 30, 10, 20}));
+    EXPECT_EQ(c.xd_err, (std::vector<double>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(c.yd_err, (std::vector<double>{0, -1, -1, -1, -1}));
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8, 9, 8}));
+    EXPECT_EQ(c.pt_vis, (std::vector<std::int32_t>{0, 1, 1, 1, 1}));
 
     // A sorted table keeps every pick at its own geophone.
     data.table.sortRows(data.table.pickColumn(1), false);
     plot->loadObservations(data);
-    EXPECT_EQ(c.pointCount(), 30u);
-    for (std::size_t k = 1; k <= 10; ++k) {
-        if (c.pt_vis[k]) {
-            EXPECT_EQ(c.yd_Data[k], c.xd_Data[k] == 10 ? 10 : 30) << k;
-        }
-    }
+    ASSERT_EQ(c.pointCount(), 4u);
+    EXPECT_EQ(c.xd_Data[1], 30);
+    EXPECT_EQ(c.yd_Data[1], 30);
+    EXPECT_EQ(c.xd_Data[2], 10);
+    EXPECT_EQ(c.yd_Data[2], 10);
 
     // Hidden data points keep their bars but lose their symbols.
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Show Data Points");
-    for (std::size_t k = 1; k <= 30; ++k)
-        EXPECT_EQ(c.shape[k], 4) << k;
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 4, 4, 4, 4}));
     plot->loadObservations(data);
-    EXPECT_EQ(c.shape[11], 4);
+    EXPECT_EQ(c.shape[3], 4);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Hide Data Points");
-    EXPECT_EQ(c.shape[1], 8);
-    EXPECT_EQ(c.shape[11], 9);
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8, 9, 8}));
 
     // Without uncertainties: no bars, and reflections off read one group.
     Utilities::useErrorBars = false;
     model.shown.reflections = false;
     data.table.updateWavesShown(model.model, viewOf(model));
     plot->loadObservations(data);
-    ASSERT_EQ(c.pointCount(), 10u);
-    for (std::size_t k = 1; k <= 10; ++k) {
-        EXPECT_EQ(c.xd_err[k], -1) << k;
-        EXPECT_EQ(c.shape[k], 8) << k;
-    }
+    ASSERT_EQ(c.pointCount(), 2u);
+    EXPECT_EQ(c.xd_err, (std::vector<double>{0, -1, -1}));
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8}));
 }
 
 TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
@@ -477,12 +465,11 @@ TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
     ::calculateTimes(model.model);
     plot->loadObservations(data);
     const SectionCanvas& c = canvas();
-    ASSERT_EQ(c.pointCount(), 20u);
-    for (std::size_t k = 1; k <= 20; ++k)
-        EXPECT_EQ(c.pt_vis[k], k <= 4 ? 1 : 0) << k;
-    EXPECT_EQ(c.xd_Data[4], 40);
+    EXPECT_EQ(c.xd_Data, (std::vector<double>{0, 10, 20, 30, 40}));
+    EXPECT_EQ(c.yd_Data, (std::vector<double>{0, 10, 20, 30, 40}));
 
-    // A table with more geophones than the spread: those beyond it stay hidden.
+    // A table with more geophones than the spread: those beyond it give no
+    // point.
     EarthModel large = model.model;
     large.numGeophone = 12;
     large.phones.resize(13);
@@ -491,10 +478,9 @@ TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
     data.table.sortRows(0, false);   // geophones 12 and 11 in the first rows
     setPicks(1, std::vector<double>(12, 0.05));
     plot->loadObservations(data);
-    EXPECT_EQ(c.pt_vis[1], 0);
-    EXPECT_EQ(c.pt_vis[2], 0);
-    EXPECT_EQ(c.pt_vis[3], 1);
-    EXPECT_EQ(c.yd_Data[3], 100);
+    ASSERT_EQ(c.pointCount(), 8u);
+    EXPECT_EQ(c.yd_Data[1], 100);
+    EXPECT_EQ(c.yd_Data[8], 30);
 }
 
 TEST_F(PlotWindowTest, MenusWhileThePlotIsInFront)
