@@ -364,7 +364,86 @@ void PickTable::removeColumn(int at)
     mColumns.erase(mColumns.begin() + at);
 }
 
+namespace {
+
+// The reflector groups a rebuild makes: one per reflector that the last
+// calculation gave times for.  When it gave none (layers added since), the
+// table keeps the single group without model times rather than a group with
+// no columns; `shown` says whether the groups have model times.
+int reflectorGroups(const EarthModel& model, const PickTableView& view, bool& shown)
+{
+    const int L = model.halfSpace();
+    int G = 1;
+    shown = false;
+    if (view.reflections && L >= 2 && model.phones.size() > 1) {
+        G = std::min(L - 1, static_cast<int>(model.phones[1].reflectionTime.size()) - 1);
+        shown = G >= 1;
+        if (!shown)
+            G = 1;
+    }
+    return G;
+}
+
+struct OtherArrival {
+    bool checked;
+    const char* heading;
+    double geophone::*field;
+};
+
+std::vector<OtherArrival> otherArrivalsShown(const PickTableView& view)
+{
+    std::vector<OtherArrival> shown;
+    for (const OtherArrival& o : {OtherArrival{view.airwave, "Airwave", &geophone::airwavetime},
+                                  OtherArrival{view.groundRoll, "Ground Roll", &geophone::groundrolltime},
+                                  OtherArrival{view.direct, "Direct", &geophone::directWaveTime},
+                                  OtherArrival{view.firstRefraction, "Refraction", &geophone::firstRefractionTime}})
+        if (o.checked)
+            shown.push_back(o);
+    return shown;
+}
+
+} // namespace
+
+PickTable::ModelTimes PickTable::gatherModelTimes(const EarthModel& model, const PickTableView& view,
+                                                  CalculationProgress* progress)
+{
+    // The model times in one pass over the geophones.
+    ModelTimes times;
+    bool shown = false;
+    const int G = reflectorGroups(model, view, shown);
+    const std::vector<OtherArrival> others = otherArrivalsShown(view);
+    const int n = std::clamp(model.numGeophone, 0, maxGeophones);
+    const auto size = static_cast<std::size_t>(n);
+    times.reflection.resize(shown ? static_cast<std::size_t>(G) + 1 : 1);
+    for (std::size_t j = 1; j < times.reflection.size(); ++j)
+        times.reflection[j].assign(size, kNothing);
+    times.other.resize(others.size());
+    for (std::vector<double>& column : times.other)
+        column.assign(size, kNothing);
+    const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
+    for (int g = 1; g <= known; ++g) {
+        if (progress && progress->stop.load(std::memory_order_relaxed))
+            return times;
+        const geophone& p = model.phones[static_cast<std::size_t>(g)];
+        const auto i = static_cast<std::size_t>(g - 1);
+        const std::size_t reflectors = std::min(times.reflection.size(), p.reflectionTime.size());
+        for (std::size_t j = 1; j < reflectors; ++j)
+            times.reflection[j][i] = modelTime(p.reflectionTime[j]);
+        for (std::size_t o = 0; o < others.size(); ++o)
+            times.other[o][i] = modelTime(p.*others[o].field);
+        if (progress)
+            progress->done.fetch_add(1, std::memory_order_relaxed);
+    }
+    times.complete = true;
+    return times;
+}
+
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)
+{
+    updateWavesShown(model, view, gatherModelTimes(model, view));
+}
+
+void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes times)
 {
     // The uncertainty columns follow the setting before anything is placed by
     // the column step.
@@ -383,18 +462,8 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     mTimeUnit = view.timeUnit;
     mDigits = view.significantDigits;
 
-    // Groups: one per reflector that the last calculation gave times for.
-    // When it gave none (layers added since), the table keeps the single
-    // group without model times rather than a group with no columns.
-    const int L = model.halfSpace();
-    int G = 1;
     bool shown = false;
-    if (view.reflections && L >= 2 && model.phones.size() > 1) {
-        G = std::min(L - 1, static_cast<int>(model.phones[1].reflectionTime.size()) - 1);
-        shown = G >= 1;
-        if (!shown)
-            G = 1;
-    }
+    const int G = reflectorGroups(model, view, shown);
     // Later groups keep their picks only while the table had them as groups.
     keepGroups(mHasModelTimes && shown ? std::min(G, mGroups) : 1);
     keepGroups(G);
@@ -416,41 +485,12 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
         }
         mColumns.push_back({j == 1 ? std::string("Refl.1") : "Refl. " + IntStr(j), false, Role::ModelTime, j});
     }
-    struct Other {
-        bool checked;
-        const char* heading;
-        double geophone::*field;
-    };
-    std::vector<double geophone::*> others;
-    for (const Other& o : {Other{view.airwave, "Airwave", &geophone::airwavetime},
-                           Other{view.groundRoll, "Ground Roll", &geophone::groundrolltime},
-                           Other{view.direct, "Direct", &geophone::directWaveTime},
-                           Other{view.firstRefraction, "Refraction", &geophone::firstRefractionTime}}) {
-        if (!o.checked)
-            continue;
-        mColumns.push_back({o.heading, false, Role::OtherTime, static_cast<int>(others.size())});
-        others.push_back(o.field);
-    }
+    const std::vector<OtherArrival> others = otherArrivalsShown(view);
+    for (std::size_t o = 0; o < others.size(); ++o)
+        mColumns.push_back({others[o].heading, false, Role::OtherTime, static_cast<int>(o)});
 
-    // The model times in one pass over the geophones; the columns keep their
-    // room from one rebuild to the next.
-    const auto size = static_cast<std::size_t>(n);
-    mReflectionTimes.resize(shown ? static_cast<std::size_t>(G) + 1 : 1);
-    for (std::size_t j = 1; j < mReflectionTimes.size(); ++j)
-        mReflectionTimes[j].assign(size, kNothing);
-    mOtherTimes.resize(others.size());
-    for (std::vector<double>& times : mOtherTimes)
-        times.assign(size, kNothing);
-    const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
-    for (int g = 1; g <= known; ++g) {
-        const geophone& p = model.phones[static_cast<std::size_t>(g)];
-        const auto i = static_cast<std::size_t>(g - 1);
-        const std::size_t reflectors = std::min(mReflectionTimes.size(), p.reflectionTime.size());
-        for (std::size_t j = 1; j < reflectors; ++j)
-            mReflectionTimes[j][i] = modelTime(p.reflectionTime[j]);
-        for (std::size_t o = 0; o < others.size(); ++o)
-            mOtherTimes[o][i] = modelTime(p.*others[o]);
-    }
+    mReflectionTimes = std::move(times.reflection);
+    mOtherTimes = std::move(times.other);
 }
 
 void PickTable::changeErrorsView(bool useErrorBars)

@@ -21,6 +21,7 @@
 
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
+#include "core/progress.h"
 
 #include <cstdint>
 #include <optional>
@@ -105,6 +106,21 @@ public:
     // display settings and every model time.  Picks of group 1, and of later
     // groups that the table already had, survive.
     void updateWavesShown(const EarthModel& model, const PickTableView& view);
+
+    // The model times a rebuild takes, gathered apart from the table (on a
+    // thread of its own, say): by group from 1, and of the other arrivals
+    // shown.  With progress, geophones are counted in progress.done and the
+    // gathering ends early once progress.stop is set (complete is then
+    // false).
+    struct ModelTimes {
+        std::vector<std::vector<double>> reflection;
+        std::vector<std::vector<double>> other;
+        bool complete = false;
+    };
+    static ModelTimes gatherModelTimes(const EarthModel& model, const PickTableView& view,
+                                       CalculationProgress* progress = nullptr);
+    // The same rebuild with the times gathered for this model and view.
+    void updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes times);
 
     // Inserts (on) or removes (off) one uncertainty column per pick group.
     // Calling it again with the same setting changes nothing.

@@ -111,3 +111,13 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
         std::rethrow_exception(failure);
     return !progress.stop;
 }
+
+bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
+             QWidget* owner)
+{
+    CalculationProgress progress;
+    if (!isLong)
+        return work(progress);
+    bool ended = false;
+    return runInBackground(label, total, progress, [&] { ended = work(progress); }, owner) && ended;
+}

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QFrame>
 #include <QLabel>
 #include <algorithm>
@@ -264,7 +265,88 @@ void PlotWindow::clearPoints()
     mPointGroups.assign(1, 0);
 }
 
+PlotWindow::ModelInputs PlotWindow::modelInputs(ModelWindowLink& mt, const EarthModel& model,
+                                                const DisplayUnits& units) const
+{
+    const SectionCanvas& c = *myPlotCanvas;
+    ModelInputs in;
+    in.model = &model;
+    in.pulse = pulse;
+    // An empty field has both limits computed anew, in the unit in force
+    // before the binding.
+    in.needsRange = MaxTimeEF->text().isEmpty() || MinTimeEF->text().isEmpty();
+    in.rangeTimeUnit = currTimeUnit;
+    in.traces.shown = mt.arrivalsShown();
+    in.traces.timeUnit = units.time;
+    in.traces.distanceUnit = units.distance;
+    in.traces.pulseLength = Utilities::pulseLength;
+    // The distance range: the outer geophones and half the spread per
+    // geophone beyond them; without geophones the range stays.
+    in.traces.yMin = c.y_Min;
+    in.traces.yMax = c.y_Max;
+    const int n = std::max(0, model.numGeophone);
+    if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
+        const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
+        in.traces.yMin = std::min(a, b) / units.distance;
+        in.traces.yMax = std::max(a, b) / units.distance;
+        const double margin = ((in.traces.yMax - in.traces.yMin) / n) / 2;
+        in.traces.yMax += margin;
+        in.traces.yMin -= margin;
+    }
+    return in;
+}
+
+PlotWindow::ModelData PlotWindow::prepareModelData(const ModelInputs& in, CalculationProgress* progress)
+{
+    ModelData data;
+    if (in.needsRange)
+        data.range = allArrivalsRange(*in.model, in.traces.shown, in.rangeTimeUnit, in.traces.pulseLength);
+    data.traces = std::make_shared<const SeismogramTraces>(*in.model, in.pulse, in.traces, progress);
+    return data;
+}
+
+namespace {
+
+// The Plot window's binding to a model whose traces take long to build.
+class PlotModelUpdate : public WindowUpdate {
+public:
+    PlotModelUpdate(PlotWindow& plot, ModelWindowLink& model, PlotWindow::ModelInputs inputs)
+        : mPlot(&plot), mModel(&model), mInputs(std::move(inputs))
+    {
+    }
+    int steps() const override { return std::max(0, mInputs.model->numGeophone); }
+    bool prepare(CalculationProgress& progress) override
+    {
+        mData = PlotWindow::prepareModelData(mInputs, &progress);
+        return mData.traces->built();
+    }
+    void commit() override
+    {
+        if (mPlot)
+            mPlot->loadModelData(*mModel, std::move(mData));
+    }
+
+private:
+    QPointer<PlotWindow> mPlot;
+    ModelWindowLink* mModel;
+    PlotWindow::ModelInputs mInputs;
+    PlotWindow::ModelData mData;
+};
+
+} // namespace
+
+std::unique_ptr<WindowUpdate> PlotWindow::modelDataUpdate(ModelWindowLink& mt, const EarthModel& next,
+                                                          const DisplayUnits& units)
+{
+    return std::make_unique<PlotModelUpdate>(*this, mt, modelInputs(mt, next, units));
+}
+
 bool PlotWindow::loadModelData(ModelWindowLink& mt)
+{
+    return loadModelData(mt, prepareModelData(modelInputs(mt, mt.earthModel(), mt.displayUnits()), nullptr));
+}
+
+bool PlotWindow::loadModelData(ModelWindowLink& mt, ModelData data)
 {
     SectionCanvas& c = *myPlotCanvas;
     const EarthModel& model = mt.earthModel();
@@ -283,8 +365,10 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
 
     // An empty field has both limits computed anew, in the unit in force
     // before this call; the conversion below brings them into the new one.
-    if (MaxTimeEF->text().isEmpty() || MinTimeEF->text().isEmpty())
-        setTimeScale();
+    if (data.range) {
+        setFieldValue(MaxTimeEF, data.range->right);
+        setFieldValue(MinTimeEF, data.range->left);
+    }
 
     c.Lines = false;
     c.ShowAxisLabels = true;
@@ -327,11 +411,12 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
     c.x_Max = fieldValue(MaxTimeEF);
     buildTitle();
     c.DataChanged();
-    buildWiggles();
+    // The traces were built for these ranges and units.
+    c.myTraces = std::move(data.traces);
 
     if (!myDataWindow)
-        if (DataWindowLink* data = mt.dataWindow())
-            loadObservations(*data);
+        if (DataWindowLink* dataWindow = mt.dataWindow())
+            loadObservations(*dataWindow);
 
     c.Refresh();
     c.isChanged = false;
@@ -429,20 +514,11 @@ void PlotWindow::buildWiggles()
     SectionCanvas& c = *myPlotCanvas;
     // Every trace is held as the arrivals it is laid from; the canvas lays
     // out those it draws.
-    c.myTraces = std::make_shared<const SeismogramTraces>(m->earthModel(), pulse, traceSettings(*m));
-}
-
-TraceSettings PlotWindow::traceSettings(ModelWindowLink& m) const
-{
-    const SectionCanvas& c = *myPlotCanvas;
-    TraceSettings s;
-    s.shown = m.arrivalsShown();
-    s.timeUnit = currTimeUnit;
-    s.distanceUnit = m.displayUnits().distance;
-    s.yMin = c.y_Min;
-    s.yMax = c.y_Max;
-    s.pulseLength = Utilities::pulseLength;
-    return s;
+    ModelInputs in = modelInputs(*m, m->earthModel(), m->displayUnits());
+    in.traces.timeUnit = currTimeUnit;
+    in.traces.yMin = c.y_Min;
+    in.traces.yMax = c.y_Max;
+    c.myTraces = std::make_shared<const SeismogramTraces>(m->earthModel(), pulse, in.traces);
 }
 
 void PlotWindow::setTimeScale()

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CanvasScrollBar;
@@ -30,6 +31,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class SectionCanvas;
+class SeismogramTraces;
 class UnixButton;
 
 class PlotWindow : public ProgramWindow, public PlotWindowLink {
@@ -61,6 +63,29 @@ public:
     // switch, computed when a field is empty), distance range, title,
     // traces, and the picks of a Data window not yet attached.  Always true.
     bool loadModelData(ModelWindowLink& model) override;
+    std::unique_ptr<WindowUpdate> modelDataUpdate(ModelWindowLink& model, const EarthModel& next,
+                                                  const DisplayUnits& units) override;
+
+    // What a binding takes from the model window and this window: the model,
+    // the traces' settings and, when a time field is empty, the unit of the
+    // time range to compute.
+    struct ModelInputs {
+        const EarthModel* model = nullptr;
+        std::vector<double> pulse;
+        TraceSettings traces;
+        bool needsRange = false;
+        double rangeTimeUnit = 1.0;
+    };
+    // What a binding builds from them, the long part: the traces and the
+    // time range.  Reads only the inputs, on any thread.
+    struct ModelData {
+        std::shared_ptr<const SeismogramTraces> traces;
+        std::optional<TimeRange> range;
+    };
+    ModelInputs modelInputs(ModelWindowLink& model, const EarthModel& bound, const DisplayUnits& units) const;
+    static ModelData prepareModelData(const ModelInputs& inputs, CalculationProgress* progress);
+    // The binding with what was built for this model window's model and units.
+    bool loadModelData(ModelWindowLink& model, ModelData data);
     // Rebuilds the pick points from the Data window's table, one point per
     // pick, group after group; always false.  Only what fits the model is
     // read: rows, groups and geophone numbers beyond it give no point.
@@ -143,8 +168,6 @@ protected:
 
 private:
     void CreateControls();
-    // The traces' settings from the model window and the present ranges.
-    TraceSettings traceSettings(ModelWindowLink& m) const;
     // The canvas takes a new time range: scales, traces' pixels, repaint.
     void rescaleTimes();
     // A typed limit (the left one, or the right one) taken when it lies
