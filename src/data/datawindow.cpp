@@ -149,14 +149,11 @@ void DataWindow::updateWavesShown()
 
 namespace {
 
-// A rebuild gathers this many model times a geophone at most; past a few
-// million the gathering leaves the window's thread.
-std::size_t modelTimesOf(const EarthModel& m)
+// A rebuild gathers this many model times a geophone at most.
+double modelTimesOf(const EarthModel& m)
 {
-    return static_cast<std::size_t>(std::max(0, m.numGeophone)) * static_cast<std::size_t>(std::max(1, m.halfSpace()) + 4);
+    return static_cast<double>(std::max(0, m.numGeophone)) * (std::max(1, m.halfSpace()) + 4);
 }
-
-constexpr std::size_t longGathering = 4'000'000;
 
 // The Data window's rebuild for a model whose times take long to gather.
 class DataRebuildUpdate : public WindowUpdate {
@@ -217,7 +214,7 @@ bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()
     const EarthModel& model = m->earthModel();
     PickTable::ModelTimes times;
     if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone),
-                 modelTimesOf(model) > longGathering,
+                 modelTimesOf(model) > longWorkLimit(),
                  [&](CalculationProgress& progress) {
                      times = PickTable::gatherModelTimes(model, view(), &progress);
                      return times.complete;

@@ -759,10 +759,6 @@ EarthModel uncalculated(const EarthModel& m)
     return next;
 }
 
-// Past this many model times for the windows to take (traces and table
-// together), their long work leaves this thread too.
-constexpr double longWindowWork = 4e6;
-
 } // namespace
 
 bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
@@ -774,7 +770,7 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
         myDataWindow ? myDataWindow->rebuildUpdate(*this, target, change, oldTimeUnit) : nullptr;
     const double windowWork = static_cast<double>(std::max(0, target.numGeophone)) *
                               (std::max(1, target.halfSpace()) + 4) * ((plot ? 1 : 0) + (data ? 1 : 0));
-    const bool isLong = (next && calculationWork(*next) > backgroundWork) || windowWork > longWindowWork;
+    const bool isLong = (next && calculationWork(*next) > backgroundWork) || windowWork > longWorkLimit();
     // The windows show the model only once it and all they make of it are
     // whole; Cancel leaves everything as it was.
     if (isLong && mCalculating)
@@ -1114,7 +1110,7 @@ bool ModelTable::bindPlotWindow(PlotWindowLink& plot)
     if (!update)
         return plot.loadModelData(*this);
     const double work = static_cast<double>(std::max(0, numGeophone)) * (std::max(1, model.halfSpace()) + 4);
-    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), work > longWindowWork,
+    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), work > longWorkLimit(),
                  [&](CalculationProgress& progress) { return update->prepare(progress); }, this)) {
         delete plot.window();
         return false;

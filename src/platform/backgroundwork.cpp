@@ -20,7 +20,23 @@ std::chrono::milliseconds& delaySetting()
     return delay;
 }
 
+double& longWorkSetting()
+{
+    static double items = 4e6;
+    return items;
+}
+
 } // namespace
+
+double longWorkLimit()
+{
+    return longWorkSetting();
+}
+
+void setLongWorkLimit(double items)
+{
+    longWorkSetting() = items;
+}
 
 std::chrono::milliseconds progressDelay()
 {

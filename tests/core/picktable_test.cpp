@@ -172,6 +172,30 @@ TEST(PickTable, RebuildKeepsPicksAndFollowsTheModel)
     EXPECT_TRUE(t.isEditable(4));
 }
 
+TEST(PickTable, ModelTimesGatheredApartMakeTheSameTable)
+{
+    // Gathered beforehand (as on another thread), the model times give the
+    // very table the rebuild gives; a stopped gathering says so.
+    const PickTableView v{.reflections = true, .airwave = true, .firstRefraction = true};
+    const EarthModel m = pickModel(12, 3);
+    PickTable whole = built(pickModel(5, 1), v), apart = whole;
+    whole.setCell(1, 2, "7");
+    apart.setCell(1, 2, "7");
+    whole.updateWavesShown(m, v);
+    CalculationProgress progress;
+    PickTable::ModelTimes times = PickTable::gatherModelTimes(m, v, &progress);
+    EXPECT_TRUE(times.complete);
+    EXPECT_EQ(progress.done, 12);
+    apart.updateWavesShown(m, v, std::move(times));
+    ASSERT_EQ(headings(apart), headings(whole));
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(apart, c), column(whole, c)) << c;
+    EXPECT_EQ(apart.updateRMS(0.001), whole.updateRMS(0.001));
+
+    progress.stop = true;
+    EXPECT_FALSE(PickTable::gatherModelTimes(m, v, &progress).complete);
+}
+
 TEST(PickTable, SortingReordersRowsAndRebuildRestoresGeophoneOrder)
 {
     const EarthModel m = pickModel(10, 1);
