@@ -77,6 +77,17 @@ void bisectionReference(EarthModel& m)
     }
 }
 
+// The spread of a figure over the repetitions.
+double smallest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double largest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 void setItems(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(1) - 1));
@@ -137,16 +148,6 @@ void BM_oneThreadAgainstBisection(benchmark::State& state)
     setItems(state);
 }
 
-double smallest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-}
-
-double largest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-}
-
 // What one press of "Update Times and Plots" does with the Data window open,
 // short of drawing: the times, the table rebuilt once from them (every
 // arrival shown) and the misfit of its picks.
@@ -178,6 +179,8 @@ BENCHMARK(BM_calculateTimes)
     ->Args({10000, 50})
     ->Args({100000, 5})
     ->ArgNames({"phones", "layers"})
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 // Each repetition takes some seconds of the reference; the spread of the
@@ -196,6 +199,12 @@ ONE_THREAD_AGAINST_BISECTION(1000, 20, 20);
 ONE_THREAD_AGAINST_BISECTION(2000, 40, 4);
 ONE_THREAD_AGAINST_BISECTION(10000, 50, 1);
 ONE_THREAD_AGAINST_BISECTION(100000, 5, 2);
-BENCHMARK(BM_updatePass)->Args({100000, 5})->ArgNames({"phones", "layers"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_updatePass)
+    ->Args({100000, 5})
+    ->ArgNames({"phones", "layers"})
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
