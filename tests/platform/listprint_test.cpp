@@ -110,16 +110,24 @@ TEST(ListPrinting, LongListsBreakOntoFurtherPages)
 
 namespace {
 
-// A pick table as the Data window prints it: twelve columns sharing the
-// page, the headings of three reflectors with uncertainties.
-ListContents pickList(int rows)
+// A list under these headings whose columns share the page equally, as the
+// Data window prints its table.
+ListContents equalColumns(std::vector<std::string> headings)
 {
     ListContents l;
     l.hasHeading = true;
-    l.headings = {"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2", "Pick Err. 2",
-                  "Refl. 2", "Pick Refl. 3", "Pick Err. 3", "Refl. 3", "Airwave"};
+    l.headings = std::move(headings);
     for (std::size_t c = 0; c < l.headings.size(); ++c)
         l.columnWidths += c ? ",1*" : "1*";
+    return l;
+}
+
+// A pick table as the Data window prints it: the headings of three
+// reflectors with uncertainties.
+ListContents pickList(int rows)
+{
+    ListContents l = equalColumns({"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2",
+                                   "Pick Err. 2", "Refl. 2", "Pick Refl. 3", "Pick Err. 3", "Refl. 3", "Airwave"});
     for (int r = 0; r < rows; ++r) {
         std::vector<ListCell> row;
         for (std::size_t c = 0; c < l.headings.size(); ++c)
@@ -233,15 +241,11 @@ TEST(ListPrinting, HeadingsAndCellsStayInTheirColumnsAboveAndBelowTheRule)
 namespace {
 
 // The Data window's pick table of a three-layer model with every arrival
-// and uncertainties: twelve columns sharing the page equally.
+// and uncertainties.
 ListContents threeLayerPicks(const std::string& number)
 {
-    ListContents l;
-    l.hasHeading = true;
-    l.headings = {"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2", "Pick Err. 2",
-                  "Refl. 2", "Airwave", "Ground Roll", "Direct", "Refraction"};
-    for (std::size_t c = 0; c < l.headings.size(); ++c)
-        l.columnWidths += c ? ",1*" : "1*";
+    ListContents l = equalColumns({"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2",
+                                   "Pick Err. 2", "Refl. 2", "Airwave", "Ground Roll", "Direct", "Refraction"});
     for (int r = 1; r <= 12; ++r) {
         std::vector<ListCell> row{{std::to_string(r)}, {std::to_string(10 * r)}};
         for (std::size_t c = 2; c < l.headings.size(); ++c)
