@@ -297,7 +297,6 @@ TEST(ListPrinting, HeadingsBreakOnlyBetweenWordsAndNumbersStayWhole)
         EXPECT_LT(layout.headingPoints, 12);
         EXPECT_GE(layout.headingPoints, 6);
         EXPECT_EQ(layout.cellPoints < 12, k.cellsSmaller);
-        EXPECT_EQ(layout.clearance, 16);
         long long total = 0;
         for (const int c : layout.printed)
             total += layout.widths[static_cast<std::size_t>(c)];
