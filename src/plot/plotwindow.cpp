@@ -344,6 +344,12 @@ void PlotWindow::clearDataWindow()
     myDataWindow = nullptr;
 }
 
+void PlotWindow::pulseLengthChange()
+{
+    buildWiggles();
+    myPlotCanvas->Refresh();
+}
+
 // ---------------------------------------------------------------- picks
 
 bool PlotWindow::dataPointsHidden()
