@@ -250,8 +250,9 @@ bool DataWindow::SaveData(const QString& path)
     if (!myModelTable)
         return false;
     mDelegate->finishEdit();
-    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->earthModel(), view()))) {
-        prompts().message(QStringLiteral("The data could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+    QString problem;
+    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->earthModel(), view()), &problem)) {
+        prompts().message(notSavedMessage(QStringLiteral("data"), path, problem));
         return false;
     }
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));

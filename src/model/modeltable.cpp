@@ -949,8 +949,9 @@ bool ModelTable::_Unitsms_Action()
 
 bool ModelTable::SaveModel(const QString& path)
 {
-    if (!writeWholeFile(path, modelText(model))) {
-        prompts().message(QStringLiteral("The model could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+    QString problem;
+    if (!writeWholeFile(path, modelText(model), &problem)) {
+        prompts().message(notSavedMessage(QStringLiteral("model"), path, problem));
         return false;
     }
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
