@@ -118,6 +118,24 @@ TEST_F(QuitTest, CancelQuitAtTheDataWindowAfterSavingTheModelKeepsEveryWindowLin
     EXPECT_EQ(plot(), p);
     EXPECT_EQ(plotWindows(), 1);
 
+    // "Don't Save" for the model and then "Cancel Quit" for the picks: the
+    // model keeps its edits, and the Plot and Data windows stay.
+    QTest::mouseClick(m->AddLayerButton, Qt::LeftButton);
+    scripted().clear();
+    scripted().answer(int(Prompts::DontSave));
+    scripted().answer(int(Prompts::Cancel));
+    pressQuit(m);
+    EXPECT_EQ(scripted().asked.filter("save: ").size(), 2) << scripted().asked.join("; ").toStdString();
+    EXPECT_FALSE(WindowRegistry::instance().exitRequested());
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->changed);
+    EXPECT_EQ(m->model.halfSpace(), 3);
+    EXPECT_EQ(plot(), p);
+    EXPECT_EQ(data(), d);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(QFile::exists(qs(prefsFilePath())));
+
     // A quit that goes ahead closes every window and writes the preferences.
     scripted().clear();
     scripted().answer(int(Prompts::DontSave));

@@ -117,6 +117,13 @@ TEST(AtomicFile, WritesTheFileThatALinkPointsTo)
     ASSERT_TRUE(writeWholeFile(link, "new\n"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(target), QByteArray("new\n"));
+    // A chain of links leads to the same file; every link stays.
+    const QString chain = dir.filePath("chain.txt");
+    ASSERT_TRUE(QFile::link("link.txt", chain));
+    ASSERT_TRUE(writeWholeFile(chain, "newer\n"));
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(target), QByteArray("newer\n"));
 
     // A link to a file not yet there makes that file.
     const QString dangling = dir.filePath("dangling.txt");
