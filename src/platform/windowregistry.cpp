@@ -127,15 +127,17 @@ bool WindowRegistry::quitApplication()
     // (a file saved on the way stays saved).
     const QList<QWidget*> list = windows();
     for (QWidget* w : list) {
+        if (!contains(w))
+            continue;
         auto* pw = qobject_cast<ProgramWindow*>(w);
-        if (pw && contains(pw) && !pw->agreeToQuit()) {
+        if (pw && !pw->agreeToQuit()) {
             m_quitting = false;
             return false;
         }
     }
     // Then each window closes, front-most first; a closed window leaves the
-    // list.  A refusal now (a window with nothing to ask) still stops the
-    // quit, with the rest left as they are.
+    // list.  A close refused even now still stops the quit, with the rest
+    // left as they are.
     m_quitAgreed = true;
     for (QWidget* w : windows()) {
         if (!contains(w))
