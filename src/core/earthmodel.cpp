@@ -11,7 +11,10 @@
 
 double layer::dipr() const
 {
-    return dip * std::numbers::pi / 180.0;
+    // Dips have always been turned into radians with this value of pi, and
+    // the depths and times of dipping models are kept as they were computed.
+    constexpr double pi = 3.141592635;
+    return dip * pi / 180.0;
 }
 
 double layer::depth(double a, double x) const

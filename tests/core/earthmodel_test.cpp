@@ -177,11 +177,18 @@ TEST(LayerRecord, DipAndDepth)
         EXPECT_EQ(flat.depth(5.0, x), 35.0);
 
     layer steep = flat;
+    // Degrees to radians with 3.141592635 for pi, multiplied first.
+    for (double dip : {45.0, -3.0, 0.1, 89.9, 1e-300}) {
+        steep.dip = dip;
+        EXPECT_EQ(steep.dipr(), dip * 3.141592635 / 180) << dip;
+    }
     steep.dip = 45.0;
-    EXPECT_DOUBLE_EQ(steep.dipr(), std::numbers::pi / 4);
-    EXPECT_NEAR(steep.depth(0.0, 10.0), 20.0, 1e-12);
+    EXPECT_NE(steep.dipr(), std::numbers::pi / 4);
+    // That pi falls short by 4.6e-9: tan(45 degrees) comes out 1 - 9.3e-9.
+    EXPECT_NEAR(steep.depth(0.0, 10.0), 20.0, 1e-7);
+    EXPECT_EQ(steep.depth(0.0, 10.0), 30.0 - 10.0 * std::tan(45.0 * 3.141592635 / 180));
     steep.dip = -45.0;   // a negative dip deepens the base away from the shot
-    EXPECT_NEAR(steep.depth(0.0, 10.0), 40.0, 1e-12);
+    EXPECT_NEAR(steep.depth(0.0, 10.0), 40.0, 1e-7);
 }
 
 TEST(LayerRecord, CrossOvers)
