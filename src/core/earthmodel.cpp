@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
-#include <numbers>
 #include <system_error>
 #include <thread>
 
