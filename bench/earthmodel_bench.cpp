@@ -1,8 +1,9 @@
 // Cost of one full forward computation for spreads and layer stacks from a
 // classroom survey up to a long line over many layers, beside:
-//  - the same computation on one thread,
-//  - a plain reference that finds every reflection by a 60-step bisection on
-//    the ray parameter,
+//  - the same computation on one thread against a plain reference that finds
+//    every reflection by a 60-step bisection on the ray parameter, both timed
+//    in the same iteration so that they share the machine's load; the
+//    counter "ratio" is the reference's time over the computation's,
 //  - the core of one "Update Times and Plots" with the Data window open: the
 //    computation, the pick table's rebuild and its misfit.
 
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,17 @@ void bisectionReference(EarthModel& m)
     }
 }
 
+// The spread of a figure over the repetitions.
+double smallest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double largest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 void setItems(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(1) - 1));
@@ -91,25 +105,46 @@ void BM_calculateTimes(benchmark::State& state)
     setItems(state);
 }
 
-void BM_calculateTimesOneThread(benchmark::State& state)
+// One thread of the computation and the reference, alternating which runs
+// first.  The benchmark's own time is the computation's.
+void BM_oneThreadAgainstBisection(benchmark::State& state)
 {
-    EarthModel m = makeModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    calculateTimes(m, 1);
+    const int geophones = static_cast<int>(state.range(0)), layers = static_cast<int>(state.range(1));
+    EarthModel computed = makeModel(geophones, layers);
+    EarthModel reference = makeModel(geophones, layers);
+    calculateTimes(computed, 1);
+    bisectionReference(reference);
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> computation{0}, bisection{0};
+    bool computationFirst = true;
     for (auto _ : state) {
-        calculateTimes(m, 1);
-        benchmark::DoNotOptimize(m.phones.back().reflectionTime.back());
+        const auto runComputation = [&] {
+            const auto start = Clock::now();
+            calculateTimes(computed, 1);
+            benchmark::DoNotOptimize(computed.phones.back().reflectionTime.back());
+            const std::chrono::duration<double> took = Clock::now() - start;
+            computation += took;
+            state.SetIterationTime(took.count());
+        };
+        const auto runReference = [&] {
+            const auto start = Clock::now();
+            bisectionReference(reference);
+            benchmark::DoNotOptimize(reference.phones.back().reflectionTime.back());
+            bisection += Clock::now() - start;
+        };
+        if (computationFirst) {
+            runComputation();
+            runReference();
+        } else {
+            runReference();
+            runComputation();
+        }
+        computationFirst = !computationFirst;
     }
-    setItems(state);
-}
-
-void BM_bisectionReference(benchmark::State& state)
-{
-    EarthModel m = makeModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    bisectionReference(m);
-    for (auto _ : state) {
-        bisectionReference(m);
-        benchmark::DoNotOptimize(m.phones.back().reflectionTime.back());
-    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["computation_ms"] = 1e3 * computation.count() / runs;
+    state.counters["bisection_ms"] = 1e3 * bisection.count() / runs;
+    state.counters["ratio"] = bisection.count() / computation.count();
     setItems(state);
 }
 
@@ -141,22 +176,35 @@ BENCHMARK(BM_calculateTimes)
     ->Args({96, 5})
     ->Args({1000, 20})
     ->Args({2000, 40})
+    ->Args({10000, 50})
     ->Args({100000, 5})
     ->ArgNames({"phones", "layers"})
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(BM_calculateTimesOneThread)
-    ->Args({1000, 20})
-    ->Args({2000, 40})
+// Each repetition takes some seconds of the reference; the spread of the
+// ratio over the repetitions is reported as its minimum and maximum.
+#define ONE_THREAD_AGAINST_BISECTION(geophones, layers, runs)                                          \
+    BENCHMARK(BM_oneThreadAgainstBisection)                                                          \
+        ->Args({geophones, layers})                                                                  \
+        ->ArgNames({"phones", "layers"})                                                             \
+        ->Iterations(runs)                                                                           \
+        ->Repetitions(5)                                                                             \
+        ->ComputeStatistics("min", smallest)                                                         \
+        ->ComputeStatistics("max", largest)                                                          \
+        ->UseManualTime()                                                                            \
+        ->Unit(benchmark::kMillisecond)
+ONE_THREAD_AGAINST_BISECTION(1000, 20, 20);
+ONE_THREAD_AGAINST_BISECTION(2000, 40, 4);
+ONE_THREAD_AGAINST_BISECTION(10000, 50, 1);
+ONE_THREAD_AGAINST_BISECTION(100000, 5, 2);
+BENCHMARK(BM_updatePass)
     ->Args({100000, 5})
     ->ArgNames({"phones", "layers"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_bisectionReference)
-    ->Args({1000, 20})
-    ->Args({2000, 40})
-    ->Args({100000, 5})
-    ->ArgNames({"phones", "layers"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_updatePass)->Args({100000, 5})->ArgNames({"phones", "layers"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/processsetup.h"
 #include "model/modeltable.h"
 #include "platform/filetypes.h"
 #include "platform/prompts.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    setUpProcess();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(programName());
     // The program ends through its own closing and quitting rules, not when

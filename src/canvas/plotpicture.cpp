@@ -63,10 +63,11 @@ bool savePlotPicture(SectionCanvas& canvas, const QString& suggestedName)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatFor(path));
-    const bool written =
-        writer.write(picture) && writeWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QString problem;
+    const bool written = writer.write(picture) &&
+                         writeWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), &problem);
     if (!written) {
-        prompts().message(QStringLiteral("The picture could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+        prompts().message(notSavedMessage(QStringLiteral("picture"), path, problem));
         return false;
     }
     return true;

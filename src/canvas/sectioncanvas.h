@@ -101,6 +101,11 @@ public:
     void RefreshLine(const LineThing& line);
     void setLinesRawData(LineThing& line) const;
     void SetLinesLimits(LineThing& line) const;
+    // A polygon's data points again from its screen points, for the present
+    // layout (the inverse of its rebuildFromRaw).  Nothing else changes: no
+    // array grows, and the figure and label stay until the polygon rebuilds
+    // them.  Uneven point arrays throw std::out_of_range.
+    void setPolygonsRawData(PolygonThing& poly) const;
     // Removes every line and forgets the selected line, its handles and the
     // line under the pointer, so that none of them is edited or read out
     // once the lines are replaced.  True when the pointer was over a line.

@@ -78,6 +78,14 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
 
 }  // namespace
 
+void SectionCanvas::setPolygonsRawData(PolygonThing& poly) const
+{
+    for (std::size_t i = 1; i < poly.x.size(); ++i) {
+        poly.x_raw.at(i) = XData(poly.x[i]);
+        poly.y_raw.at(i) = YData(poly.y.at(i));
+    }
+}
+
 void SectionCanvas::drawPolygons(QPainter& g)
 {
     g.save();

@@ -1,16 +1,19 @@
 #include "core/earthmodel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <exception>
-#include <numbers>
 #include <system_error>
 #include <thread>
 
 double layer::dipr() const
 {
-    return dip * std::numbers::pi / 180.0;
+    // Dips have always been turned into radians with this value of pi, and
+    // the depths and times of dipping models are kept as they were computed.
+    constexpr double pi = 3.141592635;
+    return dip * pi / 180.0;
 }
 
 double layer::depth(double a, double x) const
@@ -225,17 +228,39 @@ struct ReflectionStack {
 // critical angle by a tenfold smaller step; either way a few dozen passes
 // reach the limits of double precision.
 constexpr int kMaxBracketPasses = 200;
-constexpr int kMaxRefinements = 6;
+// The interpolation in the tangent has six passes to itself.
+constexpr int kInterpolationPasses = 6;
+// After them every second pass at least halves the bracket (in the tangent,
+// or in its logarithm while the ends lie orders of magnitude apart), so the
+// ends meet in double precision long before this many passes.
+constexpr int kMaxNarrowingPasses = 400;
+// A ray counts as reaching the geophone when it lands within this fraction
+// of the offset; its time then differs from the exact one by about that
+// fraction at most, since the time grows with the offset by the ray
+// parameter, which is at most the time over the offset.
+constexpr double kLandingTolerance = 0.002;
+// The growing loop stops short of a right angle.
+constexpr double kSteepestAngle = 1.57079632677;
+constexpr double kAngleCeiling = 1.57079632678;
 
 // Largest sine below 1: a ray that rounding pushes to a grazing angle stays
 // finite instead of turning into not-a-number.
 constexpr double kGrazing = 1.0 - 0x1p-53;
 
+// One ray, known by its ray parameter: the sine of its angle in a layer over
+// that layer's speed, the same in every layer.
 struct Ray {
-    double X = 0.0;   // half offset
+    double p = 0.0;   // s/m
+    double X = 0.0;   // half offset, m
     int d = 0;        // dominant layer: the largest horizontal share
-    double t = 0.0;   // two-way time
+    double t = 0.0;   // two-way time, s
 };
+
+// The sine of the angle whose tangent is u >= 0, without overflow.
+double sineFromTangent(double u)
+{
+    return u < 1.0 ? u / std::sqrt(1.0 + u * u) : 1.0 / std::sqrt(1.0 + 1.0 / (u * u));
+}
 
 class RayShooter {
 public:
@@ -243,6 +268,20 @@ public:
         : h_(s.h.data()), v_(s.v.data()), tv_(s.verticalTime.data()), c_(s.count[k]),
           zeff_(s.zeff[k]), vmax_(s.vmax[k]), ref_(s.ref[k]), blocked_(s.blocked[k] != 0)
     {
+        if (blocked_ || c_ < 2)
+            return;
+        // The near-critical rays depend on the reflector alone, so they are
+        // traced once here instead of at every geophone.
+        const double v1 = v_[0], vr = v_[ref_];
+        const double guessTheta = std::asin(0.995 * v1 / vmax_);
+        guessCap_ = evaluate(std::sin(guessTheta) / v1);
+        guessCapTheta_ = angleIn(guessCap_.p, ref_);
+        for (double tol = 0.001;; tol /= 10.0) {
+            const double theta = std::asin((1.0 - tol) * vr / vmax_);
+            caps_.push_back({theta, evaluate(std::sin(theta) / vr)});
+            if (1.0 - tol == 1.0)
+                break;   // every later cap is this one again
+        }
     }
 
     double time(double x) const
@@ -254,110 +293,159 @@ public:
             return noArrivalTime;
         if (c_ == 0)
             return 0.0;
+        if (c_ == 1)
+            return 2.0 * std::hypot(h_[0], 0.5 * x) / v_[0];   // the straight ray to the midpoint
 
-        const double v1 = v_[0];
         // First guess: the straight ray to the midpoint at the effective depth,
         // kept below the critical angle of the fastest layer.
-        double theta = std::atan((0.5 * x) / zeff_);
-        if (!(std::sin(theta) * vmax_ / v1 < 1.0))
-            theta = std::asin(0.995 * v1 / vmax_);
-
-        if (c_ == 1)
-            return evaluate(theta, 0).t;   // the straight ray is exact
-
-        Ray ray = evaluate(theta, 0);
+        const double v1 = v_[0];
+        const double guessSine = sineFromTangent((0.5 * x) / zeff_);
+        const bool guessCapped = !(guessSine * vmax_ / v1 < 1.0);
+        Ray ray = guessCapped ? guessCap_ : evaluate(guessSine / v1);
         int r = ref_;
-        theta = reexpress(theta, 0, r);
 
-        double Xlo, thetaLo, Xhi, thetaHi;
+        Ray lo, hi;
         if (2.0 * ray.X <= x) {
-            Xlo = ray.X;
-            thetaLo = theta;
-            double tol = 0.001;
-            for (int pass = 0; pass < kMaxBracketPasses && 2.0 * ray.X < x && theta < 1.57079632677;
-                 ++pass) {
+            lo = ray;
+            double theta = guessCapped ? guessCapTheta_ : angleIn(ray.p, r);
+            std::size_t cap = 0;
+            for (int pass = 0; pass < kMaxBracketPasses && 2.0 * ray.X < x && theta < kSteepestAngle; ++pass) {
                 if (!(ray.X > 0.0))
                     break;
-                double next = std::min(theta * 0.5 * x / ray.X, 1.57079632678);
-                if (!(std::sin(next) * vmax_ / v_[r] < 1.0)) {
-                    next = std::asin((1.0 - tol) * v_[r] / vmax_);
-                    tol /= 10.0;
+                double next = std::min(theta * 0.5 * x / ray.X, kAngleCeiling);
+                const bool capped = !(std::sin(next) * vmax_ / v_[r] < 1.0);
+                // Successive caps come ever closer to the critical angle.
+                const NearCriticalRay& c = caps_[std::min(cap, caps_.size() - 1)];
+                if (capped) {
+                    next = c.theta;
+                    ++cap;
                 }
                 if (next == theta)
                     break;   // the cap no longer moves the ray: it cannot reach farther
                 theta = next;
-                ray = evaluate(theta, r);
+                ray = capped ? c.ray : evaluate(std::sin(theta) / v_[r]);
             }
-            Xhi = ray.X;
-            thetaHi = theta;
             if (2.0 * ray.X < x) {
                 // Farther than any ray that double precision can trace: the ray
                 // runs along the fastest layer, so the time grows by the ray
                 // parameter for the rest of the offset.
-                return ray.t + (x - 2.0 * ray.X) * (std::sin(theta) / v_[r]);
+                return ray.t + (x - 2.0 * ray.X) * ray.p;
             }
+            hi = ray;
         } else {
-            Xhi = ray.X;
-            thetaHi = theta;
+            hi = ray;
+            double theta = guessCapped ? guessCapTheta_ : angleIn(ray.p, r);
             for (int pass = 0; pass < kMaxBracketPasses && 2.0 * ray.X > x; ++pass) {
                 theta = theta * 0.5 * x / ray.X;
-                ray = evaluate(theta, r);
+                ray = evaluate(std::sin(theta) / v_[r]);
             }
-            Xlo = ray.X;
-            thetaLo = theta;
+            lo = ray;
         }
+        if (hi.X == lo.X)
+            return ray.t;   // the guess met the geophone exactly, as at x = 0
 
-        if (Xhi != Xlo) {
-            for (int it = 0; it < kMaxRefinements; ++it) {
-                if (ray.d != r) {
-                    // Follow the layer that carries most of the offset.
-                    thetaLo = reexpress(thetaLo, r, ray.d);
-                    thetaHi = reexpress(thetaHi, r, ray.d);
-                    r = ray.d;
-                }
-                if (!(Xhi > Xlo))
-                    break;
-                const double tanLo = std::tan(thetaLo);
-                theta = std::atan(tanLo + (std::tan(thetaHi) - tanLo) * (0.5 * x - Xlo) / (Xhi - Xlo));
-                ray = evaluate(theta, r);
-                if (2.0 * ray.X > x && ray.X < Xhi) {
-                    Xhi = ray.X;
-                    thetaHi = theta;
-                } else if (2.0 * ray.X <= x && ray.X > Xlo) {
-                    Xlo = ray.X;
-                    thetaLo = theta;
-                }
-                if (std::abs((2.0 * ray.X - x) / x) < 0.002)
-                    break;
-            }
+        // Interpolation in the tangent of the angle in the layer that carries
+        // most of the offset.
+        for (int pass = 0; pass < kInterpolationPasses; ++pass) {
+            r = ray.d;
+            if (!(hi.X > lo.X))
+                break;
+            const double tanLo = tangentIn(lo.p, r);
+            const double tanHi = tangentIn(hi.p, r);
+            ray = evaluate(rayParameter(tanLo + (tanHi - tanLo) * (0.5 * x - lo.X) / (hi.X - lo.X), r));
+            narrow(ray, x, lo, hi);
+            if (landed(ray, x))
+                return ray.t;
         }
-        // The last ray traced is the one whose time is wanted.
-        return ray.t;
+        return narrowUntilLanded(x, ray, lo, hi);
     }
 
 private:
-    // The same ray as an angle in layer 'to' instead of layer 'from'.  The
-    // angles stay below the critical angle of the fastest layer, so only
-    // rounding could push the sine to 1; it is held just below.
-    double reexpress(double theta, int from, int to) const
+    struct NearCriticalRay {
+        double theta;   // angle in the first reference layer
+        Ray ray;
+    };
+
+    static bool landed(const Ray& ray, double x)
     {
-        return std::asin(std::min(std::sin(theta) * v_[to] / v_[from], kGrazing));
+        return std::abs((2.0 * ray.X - x) / x) < kLandingTolerance;
     }
 
-    // Traces the ray at angle theta in reference layer r: its half offset, its
-    // dominant layer and its two-way time, in one pass over the layers.
-    // tan(asin(s)) is s / sqrt(1 - s²), and 1 / sqrt(1 - s²) also gives the
-    // slant path, so each layer costs one square root.
-    Ray evaluate(double theta, int r) const
+    // The bracket only narrows.
+    static void narrow(const Ray& ray, double x, Ray& lo, Ray& hi)
+    {
+        if (2.0 * ray.X > x && ray.X < hi.X)
+            hi = ray;
+        else if (2.0 * ray.X <= x && ray.X > lo.X)
+            lo = ray;
+    }
+
+    // Where interpolation stalls (one end of the bracket stays put while the
+    // other creeps towards the geophone), every interpolation that does not
+    // halve the bracket is followed by a halving, until a ray lands within
+    // the tolerance.
+    double narrowUntilLanded(double x, Ray ray, Ray lo, Ray hi) const
+    {
+        if (!(2.0 * lo.X <= x))
+            lo = evaluate(0.0);   // the vertical ray lands short of any geophone
+        bool halve = true;
+        for (int pass = 0; pass < kMaxNarrowingPasses; ++pass) {
+            const int r = ray.d;
+            const double tanLo = tangentIn(lo.p, r);
+            const double tanHi = tangentIn(hi.p, r);
+            double u;
+            if (halve)
+                u = tanLo > 0.0 && tanHi > 4.0 * tanLo ? std::sqrt(tanLo) * std::sqrt(tanHi) : 0.5 * (tanLo + tanHi);
+            else
+                u = tanLo + (tanHi - tanLo) * (0.5 * x - lo.X) / (hi.X - lo.X);
+            const double p = rayParameter(u, r);
+            if (!(p > lo.p && p < hi.p))
+                break;   // the ends are neighbours in double precision
+            ray = evaluate(p);
+            const double pLo = lo.p, pHi = hi.p;
+            narrow(ray, x, lo, hi);
+            if (landed(ray, x))
+                return ray.t;
+            if (lo.p == pLo && hi.p == pHi)
+                break;   // rounding: the half offset no longer grows with the angle
+            // An interpolation that does not halve the bracket is followed by a halving.
+            halve = !halve && tangentIn(hi.p, r) - tangentIn(lo.p, r) > 0.5 * (tanHi - tanLo);
+        }
+        // No ray of double precision lands closer: go on along the nearer end by
+        // its ray parameter, the slope of the time against the offset.
+        const Ray& nearer = std::abs(2.0 * lo.X - x) < std::abs(2.0 * hi.X - x) ? lo : hi;
+        return nearer.t + (x - 2.0 * nearer.X) * nearer.p;
+    }
+
+    // The angle of a ray in layer i, and its tangent.
+    double angleIn(double p, int i) const
+    {
+        return std::asin(std::min(p * v_[i], kGrazing));
+    }
+    double tangentIn(double p, int i) const
+    {
+        const double s = std::min(p * v_[i], kGrazing);
+        return s / std::sqrt(1.0 - s * s);
+    }
+    // The ray whose angle in layer i has the tangent u.
+    double rayParameter(double u, int i) const
+    {
+        return sineFromTangent(u) / v_[i];
+    }
+
+    // Traces the ray: its half offset, its dominant layer and its two-way
+    // time, in one pass over the layers.  tan(asin(s)) is s / sqrt(1 - s²),
+    // and 1 / sqrt(1 - s²) also gives the slant path, so each layer costs
+    // one square root.
+    Ray evaluate(double p) const
     {
         const double* h = h_;
         const double* v = v_;
         const double* tv = tv_;
-        const double slowness = std::sin(theta) / v[r];   // the ray parameter
         double X = 0.0, t = 0.0, best = 0.0;
         int d = 0;
         for (int i = 0; i < c_; ++i) {
-            double s = slowness * v[i];
+            double s = p * v[i];
             if (!(s < kGrazing))
                 s = kGrazing;
             const double inverseCos = 1.0 / std::sqrt(1.0 - s * s);
@@ -369,7 +457,7 @@ private:
             }
             t += tv[i] * inverseCos;
         }
-        return {X, d, t};
+        return {p, X, d, t};
     }
 
     const double* h_;
@@ -379,6 +467,9 @@ private:
     double zeff_, vmax_;
     int ref_;
     bool blocked_;
+    Ray guessCap_;
+    double guessCapTheta_ = 0.0;
+    std::vector<NearCriticalRay> caps_;
 };
 
 } // namespace
@@ -426,9 +517,10 @@ void updatePhones(EarthModel& m)
 
 int calculationThreads(const EarthModel& m)
 {
-    // Starting a thread costs some tens of microseconds: each thread gets at
-    // least a millisecond or so of work, and a smaller model stays on one.
-    constexpr long long kWorkPerThread = 2000;   // geophone-layer pairs, about a millisecond
+    // Starting a thread costs some tens of microseconds, more on a busy
+    // machine: each thread gets several times that in work, and a smaller
+    // model stays on one.
+    constexpr long long kWorkPerThread = 5000;   // geophone-layer pairs, some 0.3 to 0.5 ms
     const long long geophones = std::max(0, m.numGeophone);
     const long long work = geophones * std::max(1, m.halfSpace());
     if (work < 2 * kWorkPerThread)
@@ -548,14 +640,21 @@ bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
         geophones(1, N);
         return !stopped(progress);
     }
-    // This thread takes the first share; a failure in any share (no memory
-    // for a geophone's times) is passed on once every thread has finished.
+    // The geophones are handed out in short runs as threads come free, so a
+    // thread that the system holds up, or a run of costly far offsets, does
+    // not keep the others waiting.  A failure in any thread (no memory for a
+    // geophone's times) is passed on once every thread has finished.
+    const int run = std::max(1, N / (parts * 16));
+    std::atomic<int> nextRun{1};
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
     const auto share = [&](int part) {
-        const int from = 1 + static_cast<int>(static_cast<long long>(N) * part / parts);
-        const int to = static_cast<int>(static_cast<long long>(N) * (part + 1) / parts);
         try {
-            geophones(from, to);
+            for (;;) {
+                const int from = nextRun.fetch_add(run, std::memory_order_relaxed);
+                if (from > N || stopped(progress))
+                    return;
+                geophones(from, std::min(N, from + run - 1));
+            }
         } catch (...) {
             failures[static_cast<std::size_t>(part)] = std::current_exception();
         }

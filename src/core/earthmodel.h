@@ -78,7 +78,7 @@ bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress);
 double calculationWork(const EarthModel& m);
 // The threads calculateTimes uses: one for a small model, where starting
 // threads costs more than it saves; else up to one per core, each with a
-// share of at least 2,000 geophone-layer pairs.
+// share of at least 5,000 geophone-layer pairs.
 int calculationThreads(const EarthModel& m);
 // Head-wave intercepts and apparent speeds of refractor i alone.  A refractor
 // that no real ray reaches gets intercepts 0 and keeps its speeds.

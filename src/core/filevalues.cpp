@@ -2,8 +2,11 @@
 
 #include "core/numbers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace FileValues {
 
@@ -31,6 +34,27 @@ std::string lineText(std::size_t line)
 
 } // namespace
 
+double number(std::string_view field)
+{
+    std::string_view s = field.substr(std::min(field.find_first_not_of(" \t"), field.size()));
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+        s.remove_prefix(1);
+    const auto startsWith = [&](std::string_view word) {
+        if (s.size() < word.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(s[i])) != word[i])
+                return false;
+        return true;
+    };
+    if (startsWith("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (startsWith("inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return Val(field);
+}
+
 bool inRange(double value, const Quantity& q)
 {
     const double size = std::fabs(value);
@@ -47,9 +71,10 @@ double asWritten(double value)
 
 std::optional<double> read(std::string_view field, const Quantity& q, std::size_t line, std::string& problem)
 {
-    const double v = Val(field);
+    const double v = number(field);
     if (!std::isfinite(v)) {
-        problem = lineText(line) + q.name + " is too large a number; the file was not read.";
+        problem = lineText(line) + q.name + (std::isnan(v) ? " is not a number" : " is too large a number") +
+                  "; the file was not read.";
         return std::nullopt;
     }
     if (!inRange(v, q)) {

@@ -43,6 +43,12 @@ inline constexpr Quantity time{"time", "s", maxTime};
 inline constexpr Quantity uncertainty{"uncertainty", "s", maxTime};
 inline constexpr Quantity pulseLength{"pulse length", "s", maxTime};
 
+// The number a field holds: as Val reads it, except that the words for what
+// is not a finite number ("nan", "inf", "infinity" in any case, after blanks
+// and a sign, as C's strtod takes them), which Val reads as 0, give NaN or an
+// infinity, so that the rules below refuse them.
+double number(std::string_view field);
+
 // Whether a finite value lies within the quantity's limits.
 bool inRange(double value, const Quantity& q);
 
@@ -50,9 +56,9 @@ bool inRange(double value, const Quantity& q);
 // with, a negative zero made plain.  Finite values only.
 double asWritten(double value);
 
-// Reads a field as a value of the quantity: the number the text starts with
-// (0 when there is none), as written back.  Nothing when it is not finite or
-// out of range; problem then says so, naming the line.
+// Reads a field as a value of the quantity: its number (0 when the text
+// starts with none), as written back.  Nothing when it is not finite or out of
+// range; problem then says so, naming the line.
 std::optional<double> read(std::string_view field, const Quantity& q, std::size_t line, std::string& problem);
 
 // Reads the values of one file and keeps the first refusal, which refuses

@@ -25,19 +25,30 @@ bool finite(const FitLineEnds& e)
            std::isfinite(e.y_raw_right);
 }
 
+// What a line that stands for no real velocity or time is called, and why.
+const char* const aphysical = "is aphysical; ";
+const char* const negativeLine = "slope or intercept negative";
+const char* const flatLine = "slope zero";
+const char* const verticalLine = "line vertical";
+
 // The block of one fitted reflector in the report.
 std::string fitBlock(int r, const dixLayer& d)
 {
     std::string text;
     append(text, eol, "Layer ", IntStr(r), eol);
-    if (d.RMSvelocity > 0 && d.RMSthickness > 0) {
+    if (d.RMSvelocity > 0 && d.RMSthickness > 0 && std::isfinite(d.RMSvelocity) && std::isfinite(d.RMSthickness) &&
+        std::isfinite(d.RMStwoWayTime)) {
         append(text, "   2-way traveltime ", Str(d.RMStwoWayTime), " s", eol);
         append(text, "   RMS velocity ", Str(d.RMSvelocity), " m/s", eol);
     } else {
         append(text, "   *** Error***", eol);
         append(text, "   ", d.comment, eol);
     }
-    append(text, "   Corr. Coeff. of ", Str(d.corrCoeff));
+    // Picks that all share one time (or one offset) correlate with nothing.
+    if (std::isfinite(d.corrCoeff))
+        append(text, "   Corr. Coeff. of ", Str(d.corrCoeff));
+    else
+        append(text, "   Corr. Coeff. undefined");
     return text;
 }
 
@@ -127,15 +138,28 @@ std::string fitStatistics(const std::vector<FitLine>& lines, double distanceUnit
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto [s, c] = inSi(lines[i], distanceUnit, timeUnit);
         const std::string number = IntStr(static_cast<long long>(i));
-        // A vertical line, or one shrunk to a point, stands for no velocity.
-        if (!(s >= 0) || !(c >= 0) || std::isinf(s)) {
-            append(text, "Line ", number, eol, "   *** is aphysical; slope or intercept negative", eol);
+        const double t0 = std::sqrt(c);
+        const double v = 1 / std::sqrt(s);
+        const double h = std::sqrt(c / s) / 2;
+        // Only a line that rises from a time at zero offset stands for a real
+        // velocity, time and thickness.  A vertical line, or one shrunk to a
+        // point, has no slope; a flat one (or one so nearly flat that its
+        // numbers overflow) an infinite velocity.
+        const char* why = nullptr;
+        if (!std::isfinite(s) || !std::isfinite(c))
+            why = verticalLine;
+        else if (s < 0 || c < 0)
+            why = negativeLine;
+        else if (!std::isfinite(v) || !std::isfinite(h))
+            why = flatLine;
+        if (why) {
+            append(text, "Line ", number, eol, "   *** ", aphysical, why, eol);
             continue;
         }
         append(text, "Line ", number, " has", eol);
-        append(text, "    2-way traveltime ", Str(std::sqrt(c)), " s", eol);
-        append(text, "    RMS velocity ", Str(1 / std::sqrt(s)), " m/s", eol);
-        append(text, "    RMS thickness ", Str(std::sqrt(c / s) / 2), " m", eol);
+        append(text, "    2-way traveltime ", Str(t0), " s", eol);
+        append(text, "    RMS velocity ", Str(v), " m/s", eol);
+        append(text, "    RMS thickness ", Str(h), " m", eol);
     }
     return text;
 }
@@ -143,11 +167,24 @@ std::string fitStatistics(const std::vector<FitLine>& lines, double distanceUnit
 std::string lineReadoutText(std::optional<double> appVel, std::optional<double> intercept, double distanceUnit,
                             double timeUnit, double speedUnit)
 {
+    // The canvas sends sqrt(1 / slope) and sqrt(value at zero offset) as they
+    // come: infinite for a flat line, zero for a vertical one, not a number
+    // below zero.  Such a line is named as Fit Statistics names it.
+    const std::optional<double> v =
+        appVel ? std::optional<double>(*appVel * distanceUnit / timeUnit / speedUnit) : std::nullopt;
+    const char* why = nullptr;
+    if ((appVel && *appVel == 0) || (intercept && std::isinf(*intercept)))
+        why = verticalLine;
+    else if ((appVel && std::isnan(*appVel)) || (intercept && std::isnan(*intercept)))
+        why = negativeLine;
+    else if (v && !std::isfinite(*v))
+        why = flatLine;
+    if (why)
+        return std::string("Line ") + aphysical + why;
+
     std::string text;
-    if (appVel) {
-        const double v = *appVel * distanceUnit / timeUnit / speedUnit;
-        append(text, "RMS Vel.=", Utilities::formattedString(v), speedUnit <= 500 ? " m/s" : " km/s");
-    }
+    if (v)
+        append(text, "RMS Vel.=", Utilities::formattedString(*v), speedUnit <= 500 ? " m/s" : " km/s");
     if (intercept)
         append(text, " 2-way tt.=", Utilities::formattedString(*intercept), timeUnit <= 0.1 ? " ms" : " s");
     return text;

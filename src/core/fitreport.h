@@ -78,13 +78,16 @@ InvertPicksRun invertPicks(const std::vector<int>& columns, const std::function<
                            double distanceUnit, double timeUnit, const FitCanvasRange& range);
 
 // "CURRENT LINES:" and, for every line from index 1, the two-way time, rms
-// velocity and rms thickness it stands for, or that it is aphysical.
+// velocity and rms thickness it stands for, or that it is aphysical and why
+// (a negative slope or intercept, a flat line, a vertical one).
 std::string fitStatistics(const std::vector<FitLine>& lines, double distanceUnit, double timeUnit);
 
 // The readout of a line under the pointer: "RMS Vel.=" and the velocity in
 // the display speed unit, " 2-way tt.=" and the two-way time, each part only
 // when its value is given.  appVel and intercept are the line's sqrt(1 /
-// slope) and sqrt(value at zero offset) in the canvas's units.
+// slope) and sqrt(value at zero offset) in the canvas's units.  A line that
+// gives no real velocity or time reads "Line is aphysical; " and why, as in
+// fitStatistics.
 std::string lineReadoutText(std::optional<double> appVel, std::optional<double> intercept, double distanceUnit,
                             double timeUnit, double speedUnit);
 

@@ -1,5 +1,6 @@
 #include "core/utilities.h"
 
+#include "core/filevalues.h"
 #include "core/numbers.h"
 #include "core/textlines.h"
 
@@ -77,13 +78,17 @@ struct FileTypeScan {
         auto fields = TextLines::splitFields(text);
         std::string_view key = fields.front();
         if (TextLines::sameKey(key, "NumberGeophones")) {
-            if (Int32(Val(TextLines::field(fields, 2))) >= 1)
+            if (Int32(FileValues::number(TextLines::field(fields, 2))) >= 1)
                 count = true;
         } else if (TextLines::sameKey(key, "ShotOffset")) {
             offset = true;
         } else if (TextLines::sameKey(key, "GeophoneSpacing")) {
-            // The readers take any spacing, 0 included.
-            spacing = true;
+            // Spread out geophones need a spacing: 0, or none, leaves the file
+            // incomplete.  One that is not a number counts as given, so that
+            // the reader refuses it naming its line.
+            const double v = FileValues::number(TextLines::field(fields, 2));
+            if (!(v == 0.0))
+                spacing = true;
         } else if (TextLines::sameKey(key, "Time")) {
             if (fields.size() >= 4)
                 time = true;

@@ -87,6 +87,8 @@ public:
     // be saved); "Cancel Quit" while quitting stops the quit.
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
+    // The save question of a quit, asked before any window closes.
+    bool agreeToQuit() override;
     void Event_Close() override;
     void AddMenuHandlers();
     void Event_EnableMenuItems();
@@ -142,6 +144,8 @@ private:
     // wanted), false when the user cancelled or the file was not written.
     bool saveBeforeGoingOn(const QString& text, const QString& detail, const QString& action,
                            const QString& alternate, const QString& cancel);
+    // The closing question ("Cancel Quit" for its cancel button while quitting).
+    bool askToSaveBeforeClosing(bool appQuitting);
 
     PickTable mTable;
     PickTableModel* mModel = nullptr;

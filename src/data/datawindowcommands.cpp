@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "platform/windowplacing.h"
+#include "platform/windowregistry.h"
 #include "platform/windowservices.h"
 
 #include <QApplication>
@@ -182,16 +183,23 @@ bool DataWindow::saveBeforeGoingOn(const QString& text, const QString& detail, c
     }
 }
 
+bool DataWindow::askToSaveBeforeClosing(bool appQuitting)
+{
+    return saveBeforeGoingOn(QStringLiteral("Do you want to save changes to the data before closing?"),
+                             QStringLiteral("If you don't save, your changes will be lost. "), QStringLiteral("Save"),
+                             QStringLiteral("Don't Save"), appQuitting ? QStringLiteral("Cancel Quit") : QString());
+}
+
+bool DataWindow::agreeToQuit()
+{
+    return !changed_ || askToSaveBeforeClosing(true);
+}
+
 bool DataWindow::Event_CancelClose(bool appQuitting)
 {
-    if (changed_) {
-        const bool goOn = saveBeforeGoingOn(
-            QStringLiteral("Do you want to save changes to the data before closing?"),
-            QStringLiteral("If you don't save, your changes will be lost. "), QStringLiteral("Save"),
-            QStringLiteral("Don't Save"), appQuitting ? QStringLiteral("Cancel Quit") : QString());
-        if (!goOn)
-            return true;
-    }
+    // A quit has asked its question before closing any window.
+    if (changed_ && !WindowRegistry::instance().quitAgreed() && !askToSaveBeforeClosing(appQuitting))
+        return true;
     ModelWindowLink* m = myModelTable.get();
     if (m) {
         m->forgetWindow(this);
@@ -242,8 +250,9 @@ bool DataWindow::SaveData(const QString& path)
     if (!myModelTable)
         return false;
     mDelegate->finishEdit();
-    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->earthModel(), view()))) {
-        prompts().message(QStringLiteral("The data could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+    QString problem;
+    if (!writeWholeFile(path, dataFileText(mTable, myModelTable->earthModel(), view()), &problem)) {
+        prompts().message(notSavedMessage(QStringLiteral("data"), path, problem));
         return false;
     }
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));

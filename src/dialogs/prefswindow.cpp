@@ -151,7 +151,13 @@ void PrefsWindow::OKButton_Action()
     for (int i = 0; i < registry.count(); ++i)
         changeErrorsViewOf(registry.window(i));
 
+    // The open Plot window shows the new pulse at once, as "Show All
+    // Arrivals" already measures with it.
+    const bool pulseChanged = pulse != Utilities::pulseLength;
     Utilities::pulseLength = pulse;
+    if (pulseChanged)
+        for (int i = 0; i < registry.count(); ++i)
+            changePulseLengthOf(registry.window(i));
     if (!savePreferencesNow())
         prompts().message(QStringLiteral("The preferences could not be saved."));
     close();
@@ -193,6 +199,12 @@ void changeErrorsViewOf(QWidget* window)
 {
     if (auto* data = dynamic_cast<DataWindowLink*>(window))
         data->changeErrorsView();
+}
+
+void changePulseLengthOf(QWidget* window)
+{
+    if (auto* plot = dynamic_cast<PlotWindowLink*>(window))
+        plot->pulseLengthChange();
 }
 
 bool savePreferencesNow()

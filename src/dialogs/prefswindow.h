@@ -49,6 +49,10 @@ private:
 // alone.
 void changeErrorsViewOf(QWidget* window);
 
+// Tells a Plot window (a window with a PlotWindowLink) that the pulse length
+// changed; any other window is left alone.
+void changePulseLengthOf(QWidget* window);
+
 // Writes the preferences file from the current settings: through the model
 // window when there is one, else keeping the rectangles and units the file
 // already holds.  True when the file was written.

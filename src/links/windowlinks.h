@@ -223,6 +223,9 @@ public:
     virtual void resetLines() = 0;
     // The Data window whose picks it shows has closed.
     virtual void clearDataWindow() {}
+    // The pulse length setting has a new value: the traces are built again
+    // with it (stand-ins may leave it out).
+    virtual void pulseLengthChange() {}
 };
 
 class SectionWindowLink {

@@ -341,6 +341,32 @@ bool ModelTable::otherWindowsOpen() const
     return count != 1;
 }
 
+bool ModelTable::askToSaveChanges(bool& discarded)
+{
+    discarded = false;
+    const Prompts::SaveAnswer answer =
+        prompts().savePrompt(QStringLiteral("Do you want to save changes to the model before closing?"),
+                             QStringLiteral("If you don't save, your changes will be lost. "));
+    if (answer == Prompts::Cancel)
+        return false;
+    if (answer == Prompts::DontSave) {
+        discarded = true;
+        return true;
+    }
+    const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"), QStringLiteral("mySondrixModel"));
+    // A cancelled file dialog is a change of mind: keep the window and its
+    // edits, and stop a quit in progress.
+    if (path.isEmpty())
+        return false;
+    return SaveModel(path);
+}
+
+bool ModelTable::agreeToQuit()
+{
+    bool discarded = false;
+    return !changed || askToSaveChanges(discarded);
+}
+
 bool ModelTable::Event_CancelClose(bool appQuitting)
 {
     const bool others = otherWindowsOpen();
@@ -348,23 +374,12 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         hide();
         return true;
     }
-    if (changed) {
-        Prompts::SaveAnswer answer = prompts().savePrompt(
-            QStringLiteral("Do you want to save changes to the model before closing?"),
-            QStringLiteral("If you don't save, your changes will be lost. "));
-        if (answer == Prompts::Cancel)
+    // A quit has asked its question before closing any window.
+    if (changed && !WindowRegistry::instance().quitAgreed()) {
+        bool discarded = false;
+        if (!askToSaveChanges(discarded))
             return true;
-        if (answer == Prompts::Save) {
-            const QString path = FileTypes::chooseFileToSave(QStringLiteral("Save Model"),
-                                                             QStringLiteral("mySondrixModel"));
-            // A cancelled file dialog is a change of mind: keep the window
-            // and its edits, and stop a quit in progress.
-            if (path.isEmpty())
-                return true;
-            if (!SaveModel(path))
-                return true;
-            // Saved: the model is now unchanged, so go on as without edits.
-        } else {
+        if (discarded) {
             if (myPlotWindow)
                 myPlotWindow->window()->close();
             if (myDataWindow)
@@ -987,8 +1002,9 @@ bool ModelTable::_Unitsms_Action()
 
 bool ModelTable::SaveModel(const QString& path)
 {
-    if (!writeWholeFile(path, modelText(model))) {
-        prompts().message(QStringLiteral("The model could not be saved to \"%1\".").arg(QFileInfo(path).fileName()));
+    QString problem;
+    if (!writeWholeFile(path, modelText(model), &problem)) {
+        prompts().message(notSavedMessage(QStringLiteral("model"), path, problem));
         return false;
     }
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));

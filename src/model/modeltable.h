@@ -89,6 +89,8 @@ public:
     // True cancels the close (and a quit in progress).
     bool Event_CancelClose(bool appQuitting);
     bool cancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
+    // The save question of a quit, asked before any window closes.
+    bool agreeToQuit() override;
 
     // Binds the menu items this window serves.
     void AddMenuHandlers();
@@ -215,6 +217,10 @@ private:
     void placeControl(QWidget* control, int left, int top, int width, int height, Qt::Edges locks);
     void readPreferences();
     bool otherWindowsOpen() const;
+    // Asks whether to save the changed model.  False keeps the window (Cancel,
+    // a cancelled file dialog, a save that failed); discarded tells "Don't
+    // Save".
+    bool askToSaveChanges(bool& discarded);
     // Shows a window that is open already, in front.
     static void bringForward(QWidget* window);
     template <class Link>

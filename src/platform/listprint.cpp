@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -19,8 +20,9 @@ namespace {
 // Room below a wrapped text's first baseline; no printed cell comes near it.
 constexpr int wrapRoom = 1 << 24;
 
-// Texts wrap at word boundaries, and inside a word that is wider than its
-// column: no heading or cell runs into the next column or is cut.
+// Texts wrap at word boundaries; inside a word only on a page too narrow for
+// the words (see layoutList), so that no heading or cell runs into the next
+// column or is cut.
 QTextOption wrapping()
 {
     QTextOption o(Qt::AlignLeft | Qt::AlignTop);
@@ -49,47 +51,136 @@ QString printedText(const ListCell& cell)
     return qs(cell.text);
 }
 
-// The widest word of a text in the painter's font.
-int widestWord(const QPainter& g, const QString& text)
+// The words of a text, as a heading or a cell breaks between them.
+QStringList wordsOf(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+int widestWord(const QFontMetrics& m, const QStringList& words)
 {
     int widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, g.fontMetrics().horizontalAdvance(word));
+    for (const QString& word : words)
+        widest = std::max(widest, m.horizontalAdvance(word));
     return widest;
 }
 
-// Widens the printed columns that are narrower than their widest word, at the
-// cost of the columns with room to spare.  When the page is too narrow for
-// every word, the cells' words come first (a heading may break inside a
-// word); when it is too narrow even for those, the columns share the page by
-// their needs.
-void fitColumns(std::vector<int>& widths, const std::vector<int>& printed, const std::vector<int>& needs,
-                const std::vector<int>& cellNeeds)
+// The column widths that give every printed column at least its need, taken
+// from the columns with room to spare in proportion to it; false, and the
+// widths unchanged, when the needs together are wider than the columns.
+bool widenTo(std::vector<int>& widths, const std::vector<int>& printed, const std::vector<int>& needs)
 {
-    long long shortBy = 0, spare = 0, total = 0, needed = 0, cellsNeeded = 0;
+    long long shortBy = 0, spare = 0;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const int w = widths[static_cast<std::size_t>(printed[i])];
         shortBy += std::max(0, needs[i] - w);
         spare += std::max(0, w - needs[i]);
-        total += w;
-        needed += needs[i];
-        cellsNeeded += cellNeeds[i];
     }
-    if (shortBy == 0 || needed <= 0)
-        return;
-    const long long headingsNeed = needed - cellsNeeded;
+    if (shortBy > spare)
+        return false;
+    if (shortBy == 0)
+        return true;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         int& w = widths[static_cast<std::size_t>(printed[i])];
-        if (spare >= shortBy)
-            w = w < needs[i] ? needs[i] : w - static_cast<int>(shortBy * (w - needs[i]) / spare);
-        else if (cellsNeeded <= total && headingsNeed > 0)
-            w = cellNeeds[i] + static_cast<int>((total - cellsNeeded) * (needs[i] - cellNeeds[i]) / headingsNeed);
-        else
-            w = static_cast<int>(total * needs[i] / needed);
+        w = w < needs[i] ? needs[i] : w - static_cast<int>(shortBy * (w - needs[i]) / spare);
     }
+    return true;
 }
 
+// Point sizes tried, from the list's own down to the smallest still legible
+// on paper.
+constexpr double listPoints = 12;
+constexpr double smallestPoints = 6;
+
 } // namespace
+
+ListLayout layoutList(const ListContents& list, QPainter& g, int resolution)
+{
+    ListLayout layout;
+    const int pageW = g.device() ? g.device()->width() : 0;
+    layout.widths = printColumnWidths(list.columnWidths, pageW - 10);
+    // Only columns wider than 5 pixels are printed; the others take no room.
+    for (int c = 0; c < list.columnCount() && c < static_cast<int>(layout.widths.size()); ++c)
+        if (layout.widths[static_cast<std::size_t>(c)] > 5)
+            layout.printed.push_back(c);
+    layout.clearance = Int32(4 * resolution / 72.0);
+    const std::size_t n = layout.printed.size();
+
+    // The words of each printed column: its heading's, and those of its cells
+    // (the widest of which, at the list's size, are the only ones that can be
+    // widest at a smaller one).
+    std::vector<QStringList> headingWords(n), cellWords(n);
+    std::vector<int> cellNeeds(n, 0);
+    const QFontMetrics cellMetrics(printFont(listPoints, resolution, false), g.device());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int c = layout.printed[i];
+        headingWords[i] = wordsOf(qs(list.headings[static_cast<std::size_t>(c)]));
+        QHash<QString, int> measured;
+        int widest = 0;
+        for (const std::vector<ListCell>& row : list.rows) {
+            if (c >= static_cast<int>(row.size()))
+                continue;
+            for (const QString& word : wordsOf(printedText(row[static_cast<std::size_t>(c)]))) {
+                if (measured.contains(word))
+                    continue;
+                const int w = cellMetrics.horizontalAdvance(word);
+                widest = std::max(widest, w);
+                measured.insert(word, w);
+            }
+        }
+        cellNeeds[i] = widest;
+        for (auto it = measured.cbegin(); it != measured.cend(); ++it)
+            if (it.value() * 5 >= widest * 4)
+                cellWords[i].append(it.key());
+    }
+    const auto widestAt = [&](const std::vector<QStringList>& words, double points, bool bold) {
+        const QFontMetrics m(printFont(points, resolution, bold), g.device());
+        std::vector<int> widest(n);
+        for (std::size_t i = 0; i < n; ++i)
+            widest[i] = widestWord(m, words[i]) + layout.clearance + 1;
+        return widest;
+    };
+    const auto fits = [&](const std::vector<int>& cells, double headingPoints) {
+        const std::vector<int> headings = widestAt(headingWords, headingPoints, true);
+        std::vector<int> needs(n);
+        for (std::size_t i = 0; i < n; ++i)
+            needs[i] = std::max(cells[i], headings[i]);
+        return widenTo(layout.widths, layout.printed, needs);
+    };
+
+    // A heading breaks only between words: where a word is wider than its
+    // column, the column widens at the cost of those with room to spare, and
+    // where there is not room enough, the headings' font steps down; then the
+    // cells' font with it, so that numbers stay whole.
+    for (std::size_t i = 0; i < n; ++i)
+        cellNeeds[i] += layout.clearance + 1;
+    for (double points = listPoints; points >= smallestPoints; --points)
+        if (fits(cellNeeds, points)) {
+            layout.headingPoints = points;
+            return layout;
+        }
+    for (double points = listPoints - 1; points >= smallestPoints; --points)
+        if (fits(widestAt(cellWords, points, false), points)) {
+            layout.headingPoints = layout.cellPoints = points;
+            return layout;
+        }
+
+    // A page too narrow even then: the columns share it by what their words
+    // need at the smallest size, and the texts break inside words.
+    layout.headingPoints = layout.cellPoints = smallestPoints;
+    const std::vector<int> cells = widestAt(cellWords, smallestPoints, false);
+    const std::vector<int> headings = widestAt(headingWords, smallestPoints, true);
+    long long total = 0, needed = 0;
+    std::vector<int> needs(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        total += layout.widths[static_cast<std::size_t>(layout.printed[i])];
+        needs[i] = std::max(cells[i], headings[i]);
+        needed += needs[i];
+    }
+    for (std::size_t i = 0; i < n && needed > 0; ++i)
+        layout.widths[static_cast<std::size_t>(layout.printed[i])] = static_cast<int>(total * needs[i] / needed);
+    return layout;
+}
 
 QFont printFont(double points, int resolution, bool bold)
 {
@@ -147,38 +238,19 @@ int printListbox(const ListContents& list, QPainter* g, QPagedPaintDevice* pages
     const double s = resolution / 72.0;
     const int pageW = g->device()->width();
     const int pageH = g->device()->height();
-    std::vector<int> widths = printColumnWidths(list.columnWidths, pageW - 10);
+    const ListLayout layout = layoutList(list, *g, resolution);
+    const std::vector<int>& printed = layout.printed;
 
-    // Only columns wider than 5 pixels are printed; the others take no room.
-    std::vector<int> printed;
-    for (int c = 0; c < list.columnCount() && c < static_cast<int>(widths.size()); ++c)
-        if (widths[static_cast<std::size_t>(c)] > 5)
-            printed.push_back(c);
     auto heading = [&](int c) { return qs(list.headings[static_cast<std::size_t>(c)]); };
     auto cellOf = [&](const std::vector<ListCell>& row, int c) {
         return c < static_cast<int>(row.size()) ? printedText(row[static_cast<std::size_t>(c)]) : QString();
     };
     auto textHeight = [&] { return g->fontMetrics().height(); };
-    auto setFont = [&](bool bold) { g->setFont(printFont(12, resolution, bold)); };
-
-    // A text keeps 2 x s clear of the rule on each side of its column.
-    const int clearance = Int32(4 * s);
-    {
-        std::vector<int> needs(printed.size(), 0);
-        std::vector<int> cellNeeds(printed.size(), 0);
-        setFont(false);
-        for (const std::vector<ListCell>& row : list.rows)
-            for (std::size_t i = 0; i < printed.size(); ++i)
-                cellNeeds[i] = std::max(cellNeeds[i], widestWord(*g, cellOf(row, printed[i])));
-        setFont(true);
-        for (std::size_t i = 0; i < printed.size(); ++i) {
-            cellNeeds[i] += clearance + 1;
-            needs[i] = std::max(cellNeeds[i], widestWord(*g, heading(printed[i])) + clearance + 1);
-        }
-        fitColumns(widths, printed, needs, cellNeeds);
-    }
-    auto width = [&](int c) { return widths[static_cast<std::size_t>(c)]; };
-    auto textWidth = [&](int c) { return std::max(1, width(c) - clearance); };
+    auto setFont = [&](bool bold) {
+        g->setFont(printFont(bold ? layout.headingPoints : layout.cellPoints, resolution, bold));
+    };
+    auto width = [&](int c) { return layout.widths[static_cast<std::size_t>(c)]; };
+    auto textWidth = [&](int c) { return std::max(1, width(c) - layout.clearance); };
 
     // The headings, wrapped in their columns, from the first baseline y on;
     // the rule goes 6 points below the last line of the tallest.

@@ -11,7 +11,8 @@
 // - Menu items: bind handlers with addMenuHandler(name, ...) or override
 //   menuAction(); enable items in enableMenuItems().
 // - Closing: cancelClose(appQuitting) answers true to refuse the close (and
-//   with it a quit in progress).
+//   with it a quit in progress).  A quit first asks every window
+//   agreeToQuit() and closes them only once all of them agreed.
 // - Placing: a window first shown without having been moved opens cascaded
 //   from the window in front (windowplacing.h); every window first opens
 //   wholly on the screen.
@@ -53,6 +54,12 @@ public:
     // Answers true to cancel the close; appQuitting is true while the
     // program is quitting.  The default lets every close go on.
     virtual bool cancelClose(bool appQuitting);
+
+    // Asks the window's question before a quit (save unsaved work?), before
+    // any window closes; false stops the quit.  The close with appQuitting
+    // true that follows once every window agreed asks nothing more.  The
+    // default has nothing to ask.
+    virtual bool agreeToQuit() { return true; }
 
 protected:
     // What every program window sets before its controls are placed: its

@@ -1,5 +1,7 @@
 #include "platform/windowregistry.h"
 
+#include "platform/programwindow.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -120,20 +122,36 @@ bool WindowRegistry::quitApplication()
     if (m_quitting)
         return true;
     m_quitting = true;
-    // Each window in turn, front-most first; a window that closes leaves the
-    // list, one that refuses stops the quit with the rest left as they are.
+    // Every window answers its question before any of them closes, so that a
+    // quit stopped at the last question leaves every window open and linked
+    // (a file saved on the way stays saved).
     const QList<QWidget*> list = windows();
     for (QWidget* w : list) {
         if (!contains(w))
             continue;
+        auto* pw = qobject_cast<ProgramWindow*>(w);
+        if (pw && !pw->agreeToQuit()) {
+            m_quitting = false;
+            return false;
+        }
+    }
+    // Then each window closes, front-most first; a closed window leaves the
+    // list.  A close refused even now still stops the quit, with the rest
+    // left as they are.
+    m_quitAgreed = true;
+    for (QWidget* w : windows()) {
+        if (!contains(w))
+            continue;
         QPointer<QWidget> guard(w);
         if (!w->close()) {
+            m_quitAgreed = false;
             m_quitting = false;
             return false;
         }
         if (guard)
             remove(guard);
     }
+    m_quitAgreed = false;
     m_quitting = false;
     exitApplication(0);
     return true;

@@ -7,9 +7,10 @@
 // ProgramWindow registers itself; another top-level window that should count
 // as open (a dialog that is not a ProgramWindow) calls add() itself.
 //
-// Quitting also lives here: quitApplication() offers every registered window
-// its close (and with it its cancel-close, with quitting() true); a refusal
-// stops the quit.
+// Quitting also lives here: quitApplication() asks every registered window
+// its question first (ProgramWindow::agreeToQuit) and then closes them (with
+// quitting() true); a refusal anywhere stops the quit before any window has
+// closed.
 
 #include <QList>
 #include <QObject>
@@ -54,12 +55,16 @@ public:
     QWidget* findByClass(const char* className) const;
     bool containsClass(const char* className) const { return findByClass(className) != nullptr; }
 
-    // True while quitApplication() is offering the windows their close.
+    // True while quitApplication() is asking the windows or closing them.
     bool quitting() const { return m_quitting; }
+    // True while a quit closes the windows after every one of them agreed:
+    // their closes ask nothing more.
+    bool quitAgreed() const { return m_quitAgreed; }
 
-    // Offers every window, front-most first, its close with the quitting
-    // flag.  Returns false (and leaves the remaining windows open) when one
-    // of them refuses; otherwise ends the program with exit code 0.
+    // Asks every window, front-most first, whether the program may quit, and
+    // then closes them all with the quitting flag.  Returns false, with every
+    // window left open, when one of them refuses; otherwise ends the program
+    // with exit code 0.
     bool quitApplication();
 
     // Ends the event loop with the given code.  Outside a running event loop
@@ -84,6 +89,7 @@ private:
 
     QList<QPointer<QWidget>> m_windows;
     bool m_quitting = false;
+    bool m_quitAgreed = false;
     bool m_loopRunning = false;
     bool m_exitRequested = false;
     int m_exitCode = 0;

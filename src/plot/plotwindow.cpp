@@ -428,6 +428,12 @@ void PlotWindow::clearDataWindow()
     myDataWindow = nullptr;
 }
 
+void PlotWindow::pulseLengthChange()
+{
+    buildWiggles();
+    myPlotCanvas->Refresh();
+}
+
 // ---------------------------------------------------------------- picks
 
 bool PlotWindow::dataPointsHidden()

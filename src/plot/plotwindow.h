@@ -92,6 +92,8 @@ public:
     bool loadObservations(DataWindowLink& data) override;
     void resetLines() override {}
     void clearDataWindow() override;
+    // New traces with the pulse length now set, on the present ranges.
+    void pulseLengthChange() override;
 
     // ---- the plot ----
     // Shows or hides the pick symbols as the View item's caption says.

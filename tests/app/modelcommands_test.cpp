@@ -185,11 +185,21 @@ TEST_F(AppModelCommandsTest, OpenAsksBeforeOverwritingUnsavedWork)
 TEST_F(AppModelCommandsTest, OpenReportsFilesItCannotUse)
 {
     const QString neither = writeFile("notes.txt", "just some notes\n");
+    // Geophones need a spacing: a file without one is no model or data.
+    const QString noSpacing = writeFile("nospacing.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\n"
+                                                         "Layer,1,10,500,0\nTime,1,10,0.02\n");
+    const QString notANumber =
+        writeFile("nan.txt", "NumberGeophones,10\nShotOffset,nan\nGeophoneSpacing,10\nLayer,1,10,500,0\n");
+    const QString infinite =
+        writeFile("inf.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,inf\nLayer,1,10,500,0\n");
     const struct {
         QString path;
         QString message;
     } cases[] = {
         {neither, "message: File was missing needed parts for defining a model"},
+        {noSpacing, "message: File was missing needed parts for defining a model"},
+        {notANumber, "message: Line 2: the shot offset is not a number; the file was not read."},
+        {infinite, "message: Line 3: the geophone spacing is too large a number; the file was not read."},
         {dir.filePath("gone.txt"), "message: Error reading this file.  Sorry."},
         {dir.path(), "message: Error reading this file.  Sorry."},
     };
@@ -199,6 +209,8 @@ TEST_F(AppModelCommandsTest, OpenReportsFilesItCannotUse)
         EXPECT_TRUE(choose("FileOpenModel"));
         EXPECT_EQ(scripted().asked.value(1), c.message) << c.path.toStdString();
         EXPECT_EQ(w->windowTitle(), "Model Table[*]");
+        EXPECT_EQ(w->spacing, 10);
+        EXPECT_EQ(w->shotOffset, 10);
     }
     // A cancelled open dialog does nothing.
     scripted().clear();

@@ -8,6 +8,7 @@
 #include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "dialogs/editnumberfield.h"
+#include "dialogs/prefswindow.h"
 #include "dialogs/unixbutton.h"
 #include "platform/pagesettings.h"
 #include "plot/plotwindow.h"
@@ -162,6 +163,47 @@ TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)
     toFront(p);
     choose("FilePrint");
     EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST_F(PlotWindowAppTest, PreferencesOkRedrawsTheTracesWithTheNewPulseLength)
+{
+    twoLayersAllArrivals();
+    PlotWindow* p = openPlot();
+    ASSERT_NE(p, nullptr);
+    QTest::mouseClick(p->PushButton1, Qt::LeftButton);
+    const QString right = p->MaxTimeEF->text();
+    const QImage before = p->grab().toImage();
+    const auto tracesWith = [&](double pulseLength) {
+        TraceSettings s;
+        s.shown = m->arrivalsShown();
+        s.yMin = canvas().y_Min;
+        s.yMax = canvas().y_Max;
+        s.pulseLength = pulseLength;
+        return buildTraces(m->model, makePulse(), s);
+    };
+    ASSERT_NE(tracesWith(0.015)[3].X, tracesWith(0.03)[3].X);
+
+    // A model that is calculated: nothing else would rebuild the traces.
+    EXPECT_FALSE(m->CalcButton->isEnabled());
+    PrefsWindow* prefs = PrefsWindow::instance();
+    prefs->Show();
+    prefs->PulseLengthEF->setText(QStringLiteral("30"));
+    QTest::mouseClick(prefs->OKButton, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Utilities::pulseLength, 0.03);
+
+    const std::vector<TracePoints> expected = tracesWith(0.03);
+    ASSERT_EQ(canvas().myWiggles.size(), 11u);
+    for (int g = 1; g <= 10; ++g) {
+        EXPECT_EQ(canvas().myWiggles[g]->x_raw, expected[g].X) << g;
+        EXPECT_EQ(canvas().myWiggles[g]->y_raw, expected[g].Y) << g;
+    }
+    // The range typed or shown stays; the picture is the new one.
+    EXPECT_EQ(p->MaxTimeEF->text(), right);
+    const QImage after = p->grab().toImage();
+    after.save(testOutputPath("plotwindow_pulse_30ms.png"));
+    EXPECT_NE(after, before);
+    Utilities::pulseLength = 0.015;
 }
 
 TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)

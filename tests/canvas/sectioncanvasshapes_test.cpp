@@ -241,6 +241,59 @@ TEST_F(ShapesCanvas, NewRangesMoveEveryShapeButNoDataPoint)
     EXPECT_EQ(countDark(picture, QRect(0, 0, 40, 6)), 0);
 }
 
+TEST_F(ShapesCanvas, PolygonDataPointsComeBackFromMovedScreenPoints)
+{
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored axes" : "normal axes");
+        canvas->reverse_x = canvas->reverse_y = mirrored;
+        canvas->set_Scales();
+        PolygonThing& p = *canvas->myPolygons[1];
+        // The screen points moved by hand, as an edit would.
+        for (std::size_t i = 1; i < p.x.size(); ++i) {
+            p.x[i] += 7 * static_cast<std::int32_t>(i);
+            p.y[i] -= 5;
+        }
+        const std::vector<std::int32_t> movedX = p.x, movedY = p.y;
+        const auto figure = p.myFigure;
+        const std::int32_t labelX = p.labelX, labelY = p.labelY;
+
+        canvas->setPolygonsRawData(p);
+        ASSERT_EQ(p.x_raw.size(), 5u);
+        ASSERT_EQ(p.y_raw.size(), 5u);
+        const SectionCanvas& c = *canvas;
+        for (std::size_t i = 1; i <= 4; ++i) {
+            const double x = mirrored ? (c.x_top - p.x[i]) / c.scale_x + c.x_Min
+                                      : (p.x[i] - c.x_bottom) / c.scale_x + c.x_Min;
+            const double y = mirrored ? (p.y[i] - c.y_top) / c.scale_y + c.y_Min
+                                      : (c.y_bottom - p.y[i]) / c.scale_y + c.y_Min;
+            EXPECT_DOUBLE_EQ(p.x_raw[i], x) << i;
+            EXPECT_DOUBLE_EQ(p.y_raw[i], y) << i;
+        }
+        // The figure and label stay until the polygon rebuilds itself; then
+        // it lies where its screen points were moved to.
+        EXPECT_EQ(p.myFigure, figure);
+        EXPECT_EQ(p.labelX, labelX);
+        EXPECT_EQ(p.labelY, labelY);
+        p.rebuildFromRaw();
+        EXPECT_EQ(p.x, movedX);
+        EXPECT_EQ(p.y, movedY);
+    }
+
+    // No points: nothing changes.
+    PolygonThing empty;
+    canvas->setPolygonsRawData(empty);
+    EXPECT_EQ(empty.x_raw, std::vector<double>{0.0});
+
+    // Fewer data points than screen points are never written past.
+    PolygonThing uneven;
+    uneven.x = {0, 10, 20, 30};
+    uneven.y = {0, 10, 20, 30};
+    uneven.x_raw = {0, 1};
+    uneven.y_raw = {0, 1};
+    EXPECT_THROW(canvas->setPolygonsRawData(uneven), std::out_of_range);
+    EXPECT_EQ(uneven.x_raw.size(), 2u);
+}
+
 TEST_F(ShapesCanvas, FarZoomDrawsWithoutTrouble)
 {
     // About a billion pixels per unit: every figure reaches far beyond the

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -19,6 +18,13 @@
 namespace {
 
 using Corners = std::vector<std::pair<double, double>>;
+
+// A dip in radians as the program turns it: 3.141592635 for pi, multiplied
+// first.
+double radians(double degrees)
+{
+    return degrees * 3.141592635 / 180;
+}
 
 void expectCorners(const Corners& actual, const Corners& expected)
 {
@@ -76,8 +82,8 @@ TEST_F(CrossSectionTest, DippingLayersRunFromTheirBaseAtTheShotToTheirBaseAtTheF
 {
     // 10 m at 500 m/s dipping 2 degrees, 20 m at 1500 m/s dipping -3 degrees.
     const CrossSection s = buildCrossSection(layeredModel({{10, 500, 2}, {20, 1500, -3}, {0, 3000, 0}}), 1, 1);
-    const double g1 = 10 - 110 * std::tan(2 * std::numbers::pi / 180);
-    const double g2 = 10 + 20 + 110 * std::tan(3 * std::numbers::pi / 180);
+    const double g1 = 10 - 110 * std::tan(radians(2));
+    const double g2 = 10 + 20 + 110 * std::tan(radians(3));
     EXPECT_NEAR(s.y_Min, -1.1 * g2, 1e-12);
     ASSERT_EQ(s.layers.size(), 3u);
     expectCorners(s.layers[0].corners, {{0, 0}, {110, 0}, {110, -g1}, {0, -10}});
@@ -157,7 +163,7 @@ TEST_F(CrossSectionTest, SteepDipsAreCutToTheSection)
 {
     // The first base rises through the surface at 10 / tan(30) = 17.32 m:
     // beyond it the layer is gone and the half-space reaches the surface.
-    const double rise = 10 / std::tan(30 * std::numbers::pi / 180);
+    const double rise = 10 / std::tan(radians(30));
     const CrossSection s = buildCrossSection(layeredModel({{10, 500, 30}, {0, 3000, 0}}), 1, 1);
     EXPECT_DOUBLE_EQ(s.y_Min, -11);
     ASSERT_EQ(s.layers.size(), 2u);

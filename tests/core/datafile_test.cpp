@@ -355,6 +355,10 @@ TEST(DataFile, ValuesOutOfRangeRefuseTheFileNamingTheLine)
         {"Time,1,10,0.01\nTime,2,20,1.8e305",
          "Line 5: the time 1.8e+305 s is out of range (at most 1e6 s either way); the file was not read."},
         {"Time,1,10,,1e999", "Line 4: the time is too large a number; the file was not read."},
+        {"Time,1,10,nan", "Line 4: the time is not a number; the file was not read."},
+        {"Time,1,10,0.01\nErrors,1,10,-inf", "Line 5: the uncertainty is too large a number; the file was not read."},
+        {"ShotOffset,nan", "Line 4: the shot offset is not a number; the file was not read."},
+        {"GeophoneSpacing,Infinity", "Line 4: the geophone spacing is too large a number; the file was not read."},
         {"Errors,1,10,-2e6", "Line 4: the uncertainty -2000000 s is out of range (at most 1e6 s either way); "
                              "the file was not read."},
         {"Time,0,0,5e6", "Line 4: the time 5000000 s is out of range (at most 1e6 s either way); "

@@ -2,11 +2,14 @@
 
 #include "core/numbers.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace {
@@ -51,27 +54,90 @@ std::string fmt(double v, const char* picture)
 }
 
 // Exact two-way time of the reflection off the base of the given flat
-// layers at offset x, by bisection on the ray parameter.
+// layers at offset x: the ray parameter p found by bisection in long double
+// until the ends meet, then t = sum of 2 h cos(phi) / v, plus p x.
 double exactReflection(const std::vector<L>& above, double x)
 {
-    double vmax = 0.0;
+    long double vmax = 0.0L;
     for (const L& l : above)
-        vmax = std::max(vmax, l.velocity);
-    auto halfOffset = [&](double p) {
-        double X = 0.0;
-        for (const L& l : above)
-            X += l.thickness * p * l.velocity / std::sqrt(1.0 - p * p * l.velocity * l.velocity);
+        if (l.thickness > 0.0)
+            vmax = std::max<long double>(vmax, l.velocity);
+    if (vmax == 0.0L)
+        return 0.0;
+    const auto halfOffset = [&](long double p) {
+        long double X = 0.0L;
+        for (const L& l : above) {
+            const long double s = p * l.velocity;
+            X += l.thickness * s / std::sqrt(1.0L - s * s);
+        }
         return X;
     };
-    double lo = 0.0, hi = 1.0 / vmax;
-    for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (2.0 * halfOffset(mid) < x ? lo : hi) = mid;
+    long double lo = 0.0L, hi = 1.0L / vmax;
+    for (int i = 0; i < 20000; ++i) {
+        const long double mid = 0.5L * (lo + hi);
+        if (mid == lo || mid == hi)
+            break;
+        (2.0L * halfOffset(mid) < x ? lo : hi) = mid;
     }
-    double t = 0.0;
-    for (const L& l : above)
-        t += 2.0 * l.thickness / (l.velocity * std::sqrt(1.0 - lo * lo * l.velocity * l.velocity));
-    return t;
+    long double t = lo * x;
+    for (const L& l : above) {
+        const long double s = lo * l.velocity;
+        t += 2.0L * l.thickness * std::sqrt(1.0L - s * s) / l.velocity;
+    }
+    return static_cast<double>(t);
+}
+
+// A model of the given layers over a half-space, as a list for the exact
+// tracer and as the model window holds it.
+struct FlatModel {
+    std::vector<L> layers;   // the half-space last
+    EarthModel model;
+};
+
+FlatModel flatModel(std::vector<L> layers, int geophones, double offset, double spacing)
+{
+    FlatModel f{std::move(layers), makeModel({}, geophones, offset, spacing)};
+    for (const L& l : f.layers) {
+        layer y;
+        y.thickness = l.thickness;
+        y.velocity = l.velocity;
+        f.model.layers.push_back(y);
+    }
+    return f;
+}
+
+// Every reflection time of the model against the exact ray: the largest
+// relative error, and how many times come out earlier than at the geophone
+// before by more than two errors of 0.2 % allow.
+struct Misfit {
+    double worst = 0.0;
+    int beyondTolerance = 0;
+    int earlier = 0;
+    std::string first;   // the first time beyond the tolerance, for the message
+};
+
+void compareWithExactRays(FlatModel& f, Misfit& misfit)
+{
+    EarthModel& m = f.model;
+    calculateTimes(m, 1);
+    for (int k = 2; k <= m.halfSpace(); ++k) {
+        const std::vector<L> above(f.layers.begin(), f.layers.begin() + (k - 1));
+        double before = 0.0;
+        for (int g = 1; g <= m.numGeophone; ++g) {
+            const double t = m.phones[g].reflectionTime[k - 1];
+            const double exact = exactReflection(above, m.phones[g].x);
+            const double error = std::abs(t - exact) / exact;
+            if (!(error <= 0.002)) {
+                if (misfit.beyondTolerance++ == 0)
+                    misfit.first = "reflector " + std::to_string(k - 1) + " at x = " + std::to_string(m.phones[g].x) +
+                                   ": " + std::to_string(t) + " s, exactly " + std::to_string(exact) + " s";
+            }
+            misfit.worst = std::max(misfit.worst, error);
+            if (g > 1 && t < before * (0.998 / 1.002))
+                ++misfit.earlier;
+            before = t;
+        }
+    }
 }
 
 bool allFinite(const EarthModel& m)
@@ -111,11 +177,18 @@ TEST(LayerRecord, DipAndDepth)
         EXPECT_EQ(flat.depth(5.0, x), 35.0);
 
     layer steep = flat;
+    // Degrees to radians with 3.141592635 for pi, multiplied first.
+    for (double dip : {45.0, -3.0, 0.1, 89.9, 1e-300}) {
+        steep.dip = dip;
+        EXPECT_EQ(steep.dipr(), dip * 3.141592635 / 180) << dip;
+    }
     steep.dip = 45.0;
-    EXPECT_DOUBLE_EQ(steep.dipr(), std::numbers::pi / 4);
-    EXPECT_NEAR(steep.depth(0.0, 10.0), 20.0, 1e-12);
+    EXPECT_NE(steep.dipr(), std::numbers::pi / 4);
+    // That pi falls short by 4.6e-9: tan(45 degrees) comes out 1 - 9.3e-9.
+    EXPECT_NEAR(steep.depth(0.0, 10.0), 20.0, 1e-7);
+    EXPECT_EQ(steep.depth(0.0, 10.0), 30.0 - 10.0 * std::tan(45.0 * 3.141592635 / 180));
     steep.dip = -45.0;   // a negative dip deepens the base away from the shot
-    EXPECT_NEAR(steep.depth(0.0, 10.0), 40.0, 1e-12);
+    EXPECT_NEAR(steep.depth(0.0, 10.0), 40.0, 1e-7);
 }
 
 TEST(LayerRecord, CrossOvers)
@@ -481,6 +554,104 @@ TEST(ReflectTime, CloseToTheExactRay)
             }
         }
     }
+}
+
+TEST(ReflectTime, RandomFlatModelsLandWithinTheTolerance)
+{
+    // Classroom models: 1 to 6 layers of 1-50 m at 250-5000 m/s over a
+    // 250-6000 m/s half-space; 24, 48 or 96 geophones; shot offset and
+    // spacing 0.5-20 m.  Every time lies within 0.2 % of the exact ray.
+    std::mt19937_64 random(20261217);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    Misfit misfit;
+    int times = 0;
+    for (int model = 0; model < 400; ++model) {
+        std::vector<L> layers;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i)
+            layers.push_back({uniform(1, 50), uniform(250, 5000)});
+        layers.push_back({halfSpaceThickness, uniform(250, 6000)});
+        const int geophones = std::array{24, 48, 96}[random() % 3];
+        FlatModel f = flatModel(layers, geophones, uniform(0.5, 20), uniform(0.5, 20));
+        compareWithExactRays(f, misfit);
+        times += geophones * count;
+    }
+    EXPECT_EQ(misfit.beyondTolerance, 0) << "of " << times << " times; first: " << misfit.first;
+    EXPECT_EQ(misfit.earlier, 0);
+    EXPECT_LE(misfit.worst, 0.002);
+}
+
+TEST(ReflectTime, ModelsAtTheFileLimitsLandWithinTheTolerance)
+{
+    // Thicknesses from a nanometre to 1e12 m, speeds over 24 decades or all
+    // but equal, offsets and spacings to 1e12 m: rays at the limits of double
+    // precision still give finite times within 0.2 % of the exact ray.
+    std::mt19937_64 random(7);
+    const auto logUniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    Misfit misfit;
+    for (int model = 0; model < 300; ++model) {
+        std::vector<L> layers;
+        const int count = 1 + static_cast<int>(random() % 8);
+        const int kind = model % 3;
+        for (int i = 0; i < count; ++i) {
+            const double thickness = kind == 0 ? logUniform(1e-9, 1e12) : logUniform(0.1, 1000);
+            const double speed = kind == 0   ? logUniform(1e-12, 1e12)
+                                 : kind == 1 ? logUniform(100, 10000)
+                                             : 1000 * (1 + 1e-9 * static_cast<double>(random() % 5));
+            layers.push_back({thickness, speed});
+        }
+        layers.push_back({halfSpaceThickness, 1000});
+        FlatModel f = flatModel(layers, 30, logUniform(1e-9, 1e12), logUniform(1e-6, 1e12));
+        compareWithExactRays(f, misfit);
+        ASSERT_TRUE(allFinite(f.model)) << "model " << model;
+    }
+    EXPECT_EQ(misfit.beyondTolerance, 0) << misfit.first;
+}
+
+TEST(ReflectTime, RaysThatInterpolationAloneLeftShort)
+{
+    // Two layers of all but equal speed far beyond the critical distance.
+    FlatModel near = flatModel({{20.78, 2643}, {14.31, 2656}, {halfSpaceThickness, 3000}}, 1, 705, 1);
+    const double exact = exactReflection({{20.78, 2643}, {14.31, 2656}}, 705);
+    EXPECT_EQ(fmt(exact, "0.0000"), "0.2674");
+    EXPECT_NEAR(reflectTime(near.model, 3, 1), exact, 0.002 * exact);
+
+    // A thin fast layer between slow ones: every time of the third reflector
+    // is close, and so is the third layer that x-t fits of the second and
+    // third reflectors give (the exact times give 811 m/s; the old times
+    // 754 m/s).
+    FlatModel f = flatModel({{5, 300}, {3, 3000}, {30, 1200}, {halfSpaceThickness, 4000}}, 24, 4, 4);
+    Misfit misfit;
+    compareWithExactRays(f, misfit);
+    EXPECT_EQ(misfit.beyondTolerance, 0) << misfit.first;
+    const auto fitOfSquares = [&](auto time) {
+        // Least squares of t^2 on x^2: the rms velocity and the vertical time.
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = f.model.numGeophone;
+        for (int g = 1; g <= n; ++g) {
+            const double x2 = f.model.phones[g].x * f.model.phones[g].x, t2 = time(g) * time(g);
+            sx += x2;
+            sy += t2;
+            sxx += x2 * x2;
+            sxy += x2 * t2;
+        }
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        return std::pair{1 / std::sqrt(slope), std::sqrt((sy - slope * sx) / n)};
+    };
+    const auto thirdLayer = [&](auto time2, auto time3) {
+        const auto [V2, T2] = fitOfSquares(time2);
+        const auto [V3, T3] = fitOfSquares(time3);
+        return dixCalc(V2, V3, T2, T3).value().velocity;
+    };
+    const auto above = [&](int k) { return std::vector<L>(f.layers.begin(), f.layers.begin() + k); };
+    const double exactVelocity = thirdLayer([&](int g) { return exactReflection(above(2), f.model.phones[g].x); },
+                                            [&](int g) { return exactReflection(above(3), f.model.phones[g].x); });
+    EXPECT_EQ(fmt(exactVelocity, "0"), "811");
+    const double velocity = thirdLayer([&](int g) { return f.model.phones[g].reflectionTime[2]; },
+                                       [&](int g) { return f.model.phones[g].reflectionTime[3]; });
+    EXPECT_NEAR(velocity, exactVelocity, 0.01 * exactVelocity);
 }
 
 TEST(ReflectTime, FarBeyondTheCriticalDistance)

@@ -228,9 +228,26 @@ TEST(FitReport, AFitWithoutANumberGetsItsBlockButNoLine)
         {0, 10000, 50000});
     EXPECT_EQ(calls, 2);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_NE(run.sumResult.find("Layer 2\n   *** Error***\n   Imaginary RMS velocity \n   Corr. Coeff. of nan"),
+    EXPECT_NE(run.sumResult.find("Layer 2\n   *** Error***\n   Imaginary RMS velocity \n   Corr. Coeff. undefined"),
               std::string::npos)
         << run.sumResult;
+}
+
+TEST(FitReport, PicksAllAtOneTimeGetNoCorrelationNumber)
+{
+    // The same time at every geophone (one whose square sums exactly): a
+    // flat fit, which is no velocity, and a correlation of 0 / 0.
+    const EarthModel m = pickModel(5, 1);
+    PickTable t;
+    t.updateWavesShown(m, {.reflections = true});
+    for (int g = 1; g <= 5; ++g)
+        t.setCell(g - 1, 2, "500");
+    ASSERT_FALSE(std::isfinite(t.invertReflection(2, m, 0.001).corrCoeff));
+    const InvertPicksRun run =
+        invertPicks({2}, [&](int c) { return t.invertReflection(c, m, 0.001); }, 1, 0.001, {0, 2500, 50000});
+    EXPECT_NE(run.sumResult.find("   Corr. Coeff. undefined"), std::string::npos) << run.sumResult;
+    for (const char* bad : {"nan", "inf"})
+        EXPECT_EQ(run.sumResult.find(bad), std::string::npos) << run.sumResult;
 }
 
 TEST(FitReport, StatisticsOfTheLinesAsTheyLie)
@@ -255,14 +272,24 @@ TEST(FitReport, StatisticsOfTheLinesAsTheyLie)
                 << text;
         }
     EXPECT_EQ(fitStatistics({{}}, 1, 0.001), "\nCURRENT LINES:\n");
-    // Flat: infinite velocity and thickness, written as such.
-    EXPECT_EQ(fitStatistics({{}, {0, 10000}}, 1, 0.001),
-              "\nCURRENT LINES:\nLine 1 has\n    2-way traveltime 0.1 s\n    RMS velocity inf m/s\n"
-              "    RMS thickness inf m\n");
-    // A vertical line, or one shrunk to a point, stands for nothing.
-    EXPECT_EQ(fitStatistics({{}, {inf, 100}, {notANumber, notANumber}}, 1, 0.001),
-              "\nCURRENT LINES:\nLine 1\n   *** is aphysical; slope or intercept negative\n"
-              "Line 2\n   *** is aphysical; slope or intercept negative\n");
+    // No line that gives no real velocity, time or thickness shows a number:
+    // flat (or so nearly flat that its thickness overflows), vertical either
+    // way, shrunk to a point, through the origin and flat.
+    EXPECT_EQ(fitStatistics({{}, {0, 10000}, {1e-310, 1e10}, {inf, 100}, {-inf, 100}, {notANumber, notANumber},
+                             {0, 0}, {-0.0, 100}},
+                            1, 0.001),
+              "\nCURRENT LINES:\n"
+              "Line 1\n   *** is aphysical; slope zero\n"
+              "Line 2\n   *** is aphysical; slope zero\n"
+              "Line 3\n   *** is aphysical; line vertical\n"
+              "Line 4\n   *** is aphysical; line vertical\n"
+              "Line 5\n   *** is aphysical; line vertical\n"
+              "Line 6\n   *** is aphysical; slope zero\n"
+              "Line 7\n   *** is aphysical; slope zero\n");
+    // A line through the origin is a real one: zero time and thickness.
+    EXPECT_EQ(fitStatistics({{}, lineFromSi(1 / 4e6, 0, 1, 0.001)}, 1, 0.001),
+              "\nCURRENT LINES:\nLine 1 has\n    2-way traveltime 0 s\n    RMS velocity 2000 m/s\n"
+              "    RMS thickness 0 m\n");
 }
 
 TEST(FitReport, ReadoutInDisplayUnits)
@@ -284,7 +311,18 @@ TEST(FitReport, ReadoutInDisplayUnits)
         {std::nullopt, 120, 1, 0.001, 1, " 2-way tt.=120 ms"},
         {1.5, std::nullopt, 1, 0.001, 1, "RMS Vel.=1500 m/s"},
         {std::nullopt, std::nullopt, 1, 0.001, 1, ""},
-        {notANumber, notANumber, 1, 0.001, 1, "RMS Vel.=nan m/s 2-way tt.=nan ms"},
+        // Lines that give no real velocity or time, as the canvas reads
+        // them: falling (or below the origin), flat, vertical.
+        {notANumber, 120, 1, 0.001, 1, "Line is aphysical; slope or intercept negative"},
+        {1.5, notANumber, 1, 0.001, 1, "Line is aphysical; slope or intercept negative"},
+        {notANumber, notANumber, 1000, 1, 1000, "Line is aphysical; slope or intercept negative"},
+        {std::nullopt, notANumber, 1, 0.001, 1, "Line is aphysical; slope or intercept negative"},
+        {inf, 120, 1, 0.001, 1, "Line is aphysical; slope zero"},
+        {1e308, 120, 1000, 0.001, 1, "Line is aphysical; slope zero"},
+        {0.0, inf, 1, 0.001, 1, "Line is aphysical; line vertical"},
+        {-0.0, notANumber, 1, 0.001, 1, "Line is aphysical; line vertical"},
+        // Through the origin: a real line.
+        {1.5, 0.0, 1, 0.001, 1, "RMS Vel.=1500 m/s 2-way tt.=0.000 ms"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lineReadoutText(c.vel, c.tt, c.du, c.tu, c.su), c.text) << c.text;

@@ -173,6 +173,15 @@ TEST(ModelText, ValuesOutOfRangeRefuseTheFileNamingTheLine)
         {"Layer,1,1.7976931348623157e308,500,0",
          "Line 4: the thickness 1.79769313486232e+308 m is out of range (at most 1e12 m either way)"},
         {"Layer,1,10,1e999,0", "Line 4: the velocity is too large a number"},
+        // Words for what is not a finite number read as 0 elsewhere; in a file
+        // they are refused like a number too large for a double.
+        {"ShotOffset,nan\nLayer,1,10,500,0", "Line 4: the shot offset is not a number"},
+        {"GeophoneSpacing,inf\nLayer,1,10,500,0", "Line 4: the geophone spacing is too large a number"},
+        {"Layer,1,-Infinity,500,0", "Line 4: the thickness is too large a number"},
+        {"Layer,1,10, NaN,0", "Line 4: the velocity is not a number"},
+        {"Layer,1,10,500,+INF", "Line 4: the dip is too large a number"},
+        {"Layer,1,10,500,nan(1)", "Line 4: the dip is not a number"},
+        {"Layer,1,10,500,0\nShotOffset,-nan", "Line 5: the shot offset is not a number"},
         {"Layer,1,10,0,0\nLayer,2,10,1e-12,0\nLayer,3,10,-1e12,0", ""},
         {"Layer,1,10,2e12,0",
          "Line 4: the velocity 2000000000000 m/s is out of range (0, or from 1e-12 to 1e12 m/s either way)"},

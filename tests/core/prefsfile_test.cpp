@@ -37,6 +37,10 @@ TEST(PrefsText, ReadsKeysInAnyCaseAndRejectsBadValues)
         {"PULSELENGTH,0.05", 2, false, 0.05},
         {"pulseLength,fast", 2, false, 0.03},
         {"pulseLength,1e999", 2, false, 0.03},
+        {"pulseLength,nan", 2, false, 0.03},      // not a finite number: line ignored
+        {"pulseLength,INF", 2, false, 0.03},
+        {"SigDigits,nan", 2, false, 0.03},
+        {"SigDigits,-infinity", 2, false, 0.03},
         {"SigDigits,1\r\nSigDigits,4\r\n", 4, false, 0.03},   // the later line wins
         {" SigDigits,4\nColour,red\n\n", 2, false, 0.03},      // unknown and blank lines
     };
@@ -56,6 +60,8 @@ TEST(PrefsText, UnitsAndRectangles)
         {"TimeUnit,1", 1, 1, 1},                 {"TimeUnit,0.2", 1, 1, 1},
         {"TimeUnit,0.001", 1, 0.001, 1},         {"TimeUnit,0.01", 1, 0.001, 1},
         {"SpeedUnit,1000", 1, 0.001, 1000},      {"SpeedUnit,km", 1, 0.001, 1},
+        {"DistanceUnit,nan", 1, 0.001, 1},       {"TimeUnit,inf", 1, 0.001, 1},
+        {"SpeedUnit,-Infinity", 1, 0.001, 1},
     };
     for (const auto& c : cases) {
         PrefsRecord p = parsePrefs(c.text);
@@ -102,6 +108,8 @@ TEST(PrefsText, RefusesOutOfRangeValuesLikeOtherBadOnes)
         {"dataWindow,10,20,-300,400", 0.03, start.dataWindow},
         {"dataWindow,10,20,300,-1", 0.03, start.dataWindow},
         {"dataWindow,-10,-20,0,0", 0.03, Utilities::WindowLimits{0, -10, -20, 0, 0}},
+        {"dataWindow,10,20,nan,400", 0.03, start.dataWindow},
+        {"dataWindow,inf,20,300,400", 0.03, start.dataWindow},
     };
     for (const auto& c : cases) {
         PrefsRecord p = parsePrefs(c.text, start);

@@ -124,9 +124,17 @@ TEST(InvertLines, OrderTestRefusesFasterLayersAbove)
     lines[4].t2 = lines[4].t1 + (lines[2].t2 - lines[2].t1) * 1.01;
     EXPECT_EQ(invertLines(lines, L, 1, 0.001).message, velocitiesDecreaseMessage);
 
-    // Equal forward slopes of neighbouring pairs pass the order test.
+    // Equal forward slopes of neighbouring pairs pass the order test.  The
+    // times are put on a grid that keeps the arithmetic exact, so that the
+    // slopes are equal to the last bit.
     lines = linesOf(m, 1, 0.001);
+    const auto onGrid = [](double t) { return std::ldexp(std::round(std::ldexp(t, 20)), -20); };
+    for (std::size_t i : {3u, 5u}) {
+        lines[i].t1 = onGrid(lines[i].t1);
+        lines[i].t2 = onGrid(lines[i].t2);
+    }
     lines[5].t2 = lines[5].t1 + (lines[3].t2 - lines[3].t1);
+    ASSERT_EQ(lines[5].trueSlope(), lines[3].trueSlope());
     EXPECT_NE(invertLines(lines, L, 1, 0.001).message, velocitiesDecreaseMessage);
 }
 

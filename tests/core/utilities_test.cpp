@@ -91,7 +91,22 @@ TEST(FileType, ClassifiesByTheRecordsPresent)
         {" NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},   // key not trimmed
         {"NumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},
         {"NumberGeophones,0.5\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},
-        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,10,500,0\n", 1},   // read like any spacing
+        // A spacing of 0, or none, leaves the file incomplete.
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,10,500,0\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,-0\nTime,1,10,0.02\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,\nLayer,1,10,500,0\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing\nLayer,1,10,500,0\nTime,1,10,0.02\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,abc\nLayer,1,10,500,0\n", 0},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nGeophoneSpacing,1e-300\nLayer,1,10,500,0\n", 1},
+        // Values that are not finite numbers count as given, so that the
+        // reader refuses them naming their line; a count that is not a number
+        // is no count at all.
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,nan\nLayer,1,10,500,0\n", 1},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,-inf\nTime,1,10,0.02\n", 2},
+        {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,1e999\nLayer,1,10,500,0\n", 1},
+        {"NumberGeophones,inf\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 1},
+        {"NumberGeophones,1e999\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 1},
+        {"NumberGeophones,NaN\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},
         {"\xEF\xBB\xBFNumberGeophones,10\r\nShotOffset,10\r\nGeophoneSpacing,10\r\nLayer,1,10,500,0\r\n", 1},
         {"NumberGeophones,10\n\xEF\xBB\xBFShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n", 0},   // a mark only opens the file
         {"NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,-10\nLayer,1,10,500,0\n", 1},

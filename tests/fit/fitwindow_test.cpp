@@ -208,13 +208,57 @@ TEST_F(FitWindowTest, DraggingALineReadsItOutAndEnablesTheCommands)
     // Invert Picks again replaces the dragged line and forgets the selection
     // and the readout of the line under the pointer.
     hover(centre(*first));
-    ASSERT_TRUE(fit->InfoText->text().startsWith("RMS Vel.="));
+    ASSERT_FALSE(fit->InfoText->text().isEmpty());
     invert();
     EXPECT_EQ(fit->InfoText->text(), "");
     EXPECT_EQ(canvas()->LineEditing, nullptr);
     EXPECT_EQ(canvas()->EditHandles[1], nullptr);
     EXPECT_NE(line(1), first);
     EXPECT_NEAR(line(1)->trueSlope(), d.slope * 1e6, 1e-12);
+}
+
+TEST_F(FitWindowTest, ALineThatGivesNoRealVelocityOrTimeIsNamedSo)
+{
+    fivePicks();
+    ASSERT_TRUE(open());
+    invert();
+    const std::shared_ptr<LineThing> first = line(1);
+    // The left end moved to the middle of the plot, then the right end
+    // dragged over to just right of it and up to the top: so steep that its
+    // value at zero offset lies below zero.  No step of the drag shows a
+    // number that is not one.
+    const QPoint left((canvas()->x_bottom + canvas()->x_top) / 2, first->y_left);
+    press(QPoint(first->x_left, first->y_left));
+    dragTo(left);
+    release(left);
+    const QPoint rightEnd(first->x_right, first->y_right);
+    press(rightEnd);
+    QStringList shown;
+    for (int step = 1; step <= 8; ++step) {
+        dragTo(rightEnd + (QPoint(left.x() + 2, canvas()->y_top + 1) - rightEnd) * step / 8);
+        shown << fit->InfoText->text();
+    }
+    ASSERT_LT(first->TrueIntercept(0), 0);
+    EXPECT_EQ(fit->InfoText->text(), "Line is aphysical; slope or intercept negative");
+    EXPECT_LE(fit->InfoText->fontMetrics().horizontalAdvance(fit->InfoText->text()),
+              fit->InfoText->contentsRect().width());
+    saveShot(QStringLiteral("fit_window_aphysical.png"));
+    release(QPoint(left.x() + 2, canvas()->y_top + 1));
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) ||
+                     text.contains(QStringLiteral("inf"), Qt::CaseInsensitive))
+            << text.toStdString();
+    EXPECT_TRUE(statistics().contains("Line 1\n   *** is aphysical; slope or intercept negative\n"));
+
+    // Flat: an infinite velocity is none either.
+    press(QPoint(first->x_right, first->y_right));
+    dragTo(QPoint(first->x_right, first->y_left));
+    release(QPoint(first->x_right, first->y_left));
+    hover(QPoint(canvas()->x_top - 3, canvas()->y_bottom - 3));
+    hover(centre(*first));
+    ASSERT_EQ(first->trueSlope(), 0);
+    EXPECT_EQ(fit->InfoText->text(), "Line is aphysical; slope zero");
+    EXPECT_TRUE(statistics().contains("Line 1\n   *** is aphysical; slope zero\n"));
 }
 
 TEST_F(FitWindowTest, TheReadoutTakesOnlyItsTwoForms)

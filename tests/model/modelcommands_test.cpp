@@ -110,6 +110,21 @@ TEST_F(ModelCommandsTest, UnwritableTargetIsReportedAndChangesNothing)
         EXPECT_EQ(w->windowTitle(), "Model Table[*]");
         EXPECT_TRUE(menu().isEnabled("FileSaveModel"));
     }
+
+    // Links that lead round in a circle: the message says so, and both links
+    // stay as they were.
+    ASSERT_TRUE(QFile::link("there.txt", dir.filePath("here.txt")));
+    ASSERT_TRUE(QFile::link("here.txt", dir.filePath("there.txt")));
+    scripted().clear();
+    scripted().answer(dir.filePath("here.txt"));
+    EXPECT_TRUE(choose("FileSaveModel"));
+    EXPECT_EQ(scripted().asked.filter("message: "),
+              QStringList({"message: The model could not be saved to \"here.txt\": it is a link that leads round in a "
+                           "circle."}));
+    EXPECT_EQ(QFileInfo(dir.filePath("here.txt")).symLinkTarget(), dir.filePath("there.txt"));
+    EXPECT_EQ(QFileInfo(dir.filePath("there.txt")).symLinkTarget(), dir.filePath("here.txt"));
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->windowTitle(), "Model Table[*]");
 }
 
 TEST_F(ModelCommandsTest, QuitStopsWhenTheSaveDialogIsCancelled)

@@ -117,6 +117,13 @@ TEST(AtomicFile, WritesTheFileThatALinkPointsTo)
     ASSERT_TRUE(writeWholeFile(link, "new\n"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(target), QByteArray("new\n"));
+    // A chain of links leads to the same file; every link stays.
+    const QString chain = dir.filePath("chain.txt");
+    ASSERT_TRUE(QFile::link("link.txt", chain));
+    ASSERT_TRUE(writeWholeFile(chain, "newer\n"));
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(target), QByteArray("newer\n"));
 
     // A link to a file not yet there makes that file.
     const QString dangling = dir.filePath("dangling.txt");
@@ -160,4 +167,79 @@ TEST(AtomicFile, AProgramKilledWhileWritingLeavesTheOldFileAndNothingElse)
     // Later saves work whatever was left.
     EXPECT_TRUE(writeWholeFile(path, "new\n"));
     EXPECT_EQ(contents(path), QByteArray("new\n"));
+}
+
+TEST(AtomicFile, ALinkLoopIsRefusedWithItsReasonAndNothingChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath("a"), b = dir.filePath("b"), self = dir.filePath("self");
+    ASSERT_TRUE(QFile::link("b", a));
+    ASSERT_TRUE(QFile::link("a", b));
+    ASSERT_TRUE(QFile::link("self", self));
+    // Through a link of its own the loop is reached too.
+    const QString into = dir.filePath("into");
+    ASSERT_TRUE(QFile::link("a", into));
+    for (const QString& path : {a, b, self, into}) {
+        QString problem;
+        EXPECT_FALSE(writeWholeFile(path, "text\n", &problem)) << path.toStdString();
+        EXPECT_EQ(problem, "it is a link that leads round in a circle") << path.toStdString();
+    }
+    EXPECT_FALSE(writeWholeFile(a, "text\n"));
+    EXPECT_EQ(QFileInfo(a).symLinkTarget(), b);
+    EXPECT_EQ(QFileInfo(b).symLinkTarget(), a);
+    EXPECT_EQ(QFileInfo(self).symLinkTarget(), self);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"a", "b", "into", "self"}));
+
+    // Other failures give no reason of their own.
+    QString problem = "unchanged";
+    EXPECT_FALSE(writeWholeFile(dir.filePath("no/such/folder/model"), "text\n", &problem));
+    EXPECT_TRUE(problem.isEmpty());
+    EXPECT_TRUE(writeWholeFile(dir.filePath("plain"), "text\n", &problem));
+    EXPECT_TRUE(problem.isEmpty());
+}
+
+TEST(AtomicFile, ASaveRemovesTheLeftoversOfItsOwnKilledSavesOfThatFileOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir folder(dir.path());
+    const QString path = dir.filePath("model.txt");
+    ASSERT_TRUE(writeWholeFile(path, "old\n"));
+    // What saves killed before their rename leave: the new text under a name
+    // of the writer's own beside the file.
+    const QStringList leftovers{".model.txt.sondrix-AbC123", ".model.txt.sondrix-zzzzzz"};
+    // Names that only look alike, other files' leftovers, and things that
+    // the writer never makes are the user's.
+    const QStringList kept{"model.txt.backup", "model.txt.AbCdEf", ".model.txt.sondrix-AbC12",
+                           ".model.txt.sondrix-AbC1234", ".model.txt.sondrix-AbC_12", "model.txt.sondrix-AbC123",
+                           ".other.txt.sondrix-AbC123", ".model.txt.sondrix-linked"};
+    for (const QString& name : leftovers + kept.mid(0, kept.size() - 1)) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("text\n");
+    }
+    // A link and a folder under the writer's own pattern are not its files.
+    ASSERT_TRUE(QFile::link("model.txt.backup", folder.filePath(".model.txt.sondrix-linked")));
+    ASSERT_TRUE(folder.mkdir(".model.txt.sondrix-folder"));
+
+    ASSERT_TRUE(writeWholeFile(path, "new\n"));
+    EXPECT_EQ(contents(path), QByteArray("new\n"));
+    QStringList expected = kept + QStringList{"model.txt", ".model.txt.sondrix-folder"};
+    expected.sort();
+    QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(contents(folder.filePath("model.txt.backup")), QByteArray("text\n"));
+
+    // Through a link, the leftovers are those beside the file it points to.
+    ASSERT_TRUE(QFile::link("model.txt", folder.filePath("link.txt")));
+    QFile beside(folder.filePath(".model.txt.sondrix-qwerty"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    ASSERT_TRUE(writeWholeFile(folder.filePath("link.txt"), "newer\n"));
+    EXPECT_FALSE(beside.exists());
+    EXPECT_TRUE(QFileInfo(folder.filePath("link.txt")).isSymLink());
+    EXPECT_EQ(contents(path), QByteArray("newer\n"));
 }

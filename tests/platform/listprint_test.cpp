@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
@@ -109,16 +110,24 @@ TEST(ListPrinting, LongListsBreakOntoFurtherPages)
 
 namespace {
 
-// A pick table as the Data window prints it: twelve columns sharing the
-// page, the headings of three reflectors with uncertainties.
-ListContents pickList(int rows)
+// A list under these headings whose columns share the page equally, as the
+// Data window prints its table.
+ListContents equalColumns(std::vector<std::string> headings)
 {
     ListContents l;
     l.hasHeading = true;
-    l.headings = {"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2", "Pick Err. 2",
-                  "Refl. 2", "Pick Refl. 3", "Pick Err. 3", "Refl. 3", "Airwave"};
+    l.headings = std::move(headings);
     for (std::size_t c = 0; c < l.headings.size(); ++c)
         l.columnWidths += c ? ",1*" : "1*";
+    return l;
+}
+
+// A pick table as the Data window prints it: the headings of three
+// reflectors with uncertainties.
+ListContents pickList(int rows)
+{
+    ListContents l = equalColumns({"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2",
+                                   "Pick Err. 2", "Refl. 2", "Pick Refl. 3", "Pick Err. 3", "Refl. 3", "Airwave"});
     for (int r = 0; r < rows; ++r) {
         std::vector<ListCell> row;
         for (std::size_t c = 0; c < l.headings.size(); ++c)
@@ -227,4 +236,98 @@ TEST(ListPrinting, HeadingsAndCellsStayInTheirColumnsAboveAndBelowTheRule)
     const Printed full = printAt300(pickList(6));
     full.page.scaled(full.page.width() / 3, full.page.height() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .save(testOutputPath("listprint_pick_table.png"));
+}
+
+namespace {
+
+// The Data window's pick table of a three-layer model with every arrival
+// and uncertainties.
+ListContents threeLayerPicks(const std::string& number)
+{
+    ListContents l = equalColumns({"Geophone", "Distance (m)", "Picked time (ms)", "Error", "Refl.1", "Pick Refl. 2",
+                                   "Pick Err. 2", "Refl. 2", "Airwave", "Ground Roll", "Direct", "Refraction"});
+    for (int r = 1; r <= 12; ++r) {
+        std::vector<ListCell> row{{std::to_string(r)}, {std::to_string(10 * r)}};
+        for (std::size_t c = 2; c < l.headings.size(); ++c)
+            row.push_back({number});
+        l.rows.push_back(row);
+    }
+    return l;
+}
+
+// Where the drawing breaks a text laid out in width w: the text of each line.
+QStringList brokenLines(const QString& text, const QFont& font, QPaintDevice* device, int w)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(o);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(w);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+TEST(ListPrinting, HeadingsBreakOnlyBetweenWordsAndNumbersStayWhole)
+{
+    // An A4 page at 300 dpi.  With short numbers the cells fit and only the
+    // headings' font steps down; with long ones the cells' font steps down
+    // too.  Either way no heading or number breaks inside a word.
+    struct Case {
+        const char* number;
+        bool cellsSmaller;
+    };
+    for (const Case& k : {Case{"12.3", false}, Case{"-123.456", true}}) {
+        SCOPED_TRACE(k.number);
+        const ListContents list = threeLayerPicks(k.number);
+        const QString path = testOutputPath(QStringLiteral("listprint_a4_%1.pdf").arg(k.cellsSmaller ? 2 : 1));
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter g(&pdf);
+        const ListLayout layout = layoutList(list, g, 300);
+
+        ASSERT_EQ(layout.printed.size(), 12u);
+        EXPECT_LT(layout.headingPoints, 12);
+        EXPECT_GE(layout.headingPoints, 6);
+        EXPECT_EQ(layout.cellPoints < 12, k.cellsSmaller);
+        long long total = 0;
+        for (const int c : layout.printed)
+            total += layout.widths[static_cast<std::size_t>(c)];
+        EXPECT_LE(total, pdf.width() - 10);
+
+        const QFont headingFont = printFont(layout.headingPoints, 300, true);
+        const QFont cellFont = printFont(layout.cellPoints, 300, false);
+        for (const int c : layout.printed) {
+            const int w = layout.widths[static_cast<std::size_t>(c)] - layout.clearance;
+            const QString heading = QString::fromStdString(list.headings[static_cast<std::size_t>(c)]);
+            const QStringList lines = brokenLines(heading, headingFont, &pdf, w);
+            // Every line is whole words of the heading, in order.
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), heading.simplified());
+            for (const QString& line : lines)
+                for (const QString& word : line.split(QLatin1Char(' ')))
+                    EXPECT_TRUE(heading.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
+            const QString cell = QString::fromStdString(list.rows[0][static_cast<std::size_t>(c)].text);
+            EXPECT_EQ(brokenLines(cell, cellFont, &pdf, w), QStringList(cell));
+        }
+        printListbox(list, &g, &pdf, 100, 300);
+        g.end();
+        EXPECT_EQ(pdfPageCount(path), 1);
+
+        // The same page drawn into a picture, to look at.
+        QImage page(pdf.width(), pdf.height(), QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        QPainter onPage(&page);
+        printListbox(list, &onPage, nullptr, 100, 300);
+        onPage.end();
+        page.copy(0, 0, page.width(), 1000)
+            .scaled(page.width() / 2, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(testOutputPath(QStringLiteral("listprint_a4_%1.png").arg(k.cellsSmaller ? 2 : 1)));
+    }
 }

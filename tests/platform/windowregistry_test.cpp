@@ -15,7 +15,15 @@ class PlainWindow : public ProgramWindow {
 public:
     explicit PlainWindow(bool refuse = false) : ProgramWindow(QSize(200, 100), false), refuse(refuse) {}
     bool refuse;
-    QList<bool> flags;
+    QList<bool> flags;       // the closes offered, by their quitting flag
+    int questions = 0;       // the quit's questions asked
+    bool agreed = true;      // the answer to the quit's question
+    bool agreeToQuit() override
+    {
+        ++questions;
+        EXPECT_FALSE(WindowRegistry::instance().quitAgreed());
+        return agreed;
+    }
     bool cancelClose(bool appQuitting) override
     {
         flags << appQuitting;
@@ -110,33 +118,53 @@ TEST_F(WindowRegistryTest, OrderFollowsActivationAndClassTestFindsHiddenWindows)
     EXPECT_EQ(r.find<OtherWindow>(), nullptr);
 }
 
-TEST_F(WindowRegistryTest, QuitOffersEveryWindowItsCloseAndARefusalStopsIt)
+TEST_F(WindowRegistryTest, QuitAsksEveryWindowBeforeClosingAnyAndARefusalStopsIt)
 {
     WindowRegistry& r = WindowRegistry::instance();
     if (base != 0)
         GTEST_SKIP() << "other windows are open";
     PlainWindow* a = make();
-    PlainWindow* refusing = make(true);
+    PlainWindow* declining = make();
     PlainWindow* c = make();
     a->show();
-    refusing->hide();   // hidden windows are offered the close too
+    declining->hide();   // hidden windows are asked too
+    declining->agreed = false;
 
-    // File > Quit has no handler of its own: it is this quit.
+    // File > Quit has no handler of its own: it is this quit.  A window that
+    // declines stops it before any window has closed, those asked before it
+    // included.
     EXPECT_FALSE(Menu::instance().dispatch("fileQuit"));
     EXPECT_FALSE(r.exitRequested());
     EXPECT_FALSE(r.quitting());
+    EXPECT_EQ(c->questions, 1);
+    EXPECT_EQ(declining->questions, 1);
+    EXPECT_EQ(a->questions, 0) << "the windows behind the refusal are not asked";
+    for (PlainWindow* w : {a, declining, c}) {
+        EXPECT_TRUE(w->flags.isEmpty());
+        EXPECT_TRUE(r.contains(w));
+    }
+
+    // Once every window agreed, each is closed with the quitting flag; a
+    // close refused even so still stops the quit, with the windows behind it
+    // left open.
+    declining->agreed = true;
+    declining->refuse = true;
+    EXPECT_FALSE(r.quitApplication());
+    EXPECT_FALSE(r.exitRequested());
+    EXPECT_FALSE(r.quitAgreed());
     EXPECT_EQ(c->flags, QList<bool>{true});
-    EXPECT_EQ(refusing->flags, QList<bool>{true});
-    EXPECT_TRUE(a->flags.isEmpty()) << "the windows behind the refusal stay untouched";
-    EXPECT_TRUE(r.contains(refusing));
+    EXPECT_EQ(declining->flags, QList<bool>{true});
+    EXPECT_TRUE(a->flags.isEmpty());
     EXPECT_TRUE(r.contains(a));
 
-    refusing->refuse = false;
+    declining->refuse = false;
     EXPECT_TRUE(r.quitApplication());
     EXPECT_TRUE(r.exitRequested());
     EXPECT_EQ(r.exitCode(), 0);
     EXPECT_EQ(r.count(), 0);
     EXPECT_EQ(a->flags, QList<bool>{true});
+    EXPECT_FALSE(r.quitting());
+    EXPECT_FALSE(r.quitAgreed());
 }
 
 TEST_F(WindowRegistryTest, ClosingTheLastWindowEndsTheProgram)
