@@ -193,10 +193,10 @@ TEST_F(PlotWindowAppTest, PreferencesOkRedrawsTheTracesWithTheNewPulseLength)
     ASSERT_EQ(Utilities::pulseLength, 0.03);
 
     const std::vector<TracePoints> expected = tracesWith(0.03);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        EXPECT_EQ(canvas().myWiggles[g]->x_raw, expected[g].X) << g;
-        EXPECT_EQ(canvas().myWiggles[g]->y_raw, expected[g].Y) << g;
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        EXPECT_EQ(canvas().myTraces->trace(g).X, expected[g].X) << g;
+        EXPECT_EQ(canvas().myTraces->trace(g).Y, expected[g].Y) << g;
     }
     // The range typed or shown stays; the picture is the new one.
     EXPECT_EQ(p->MaxTimeEF->text(), right);
