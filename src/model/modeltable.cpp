@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -813,10 +814,13 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
                  this))
         return false;
 
-    // The old model goes once the windows have let go of it.
-    EarthModel old;
-    if (next)
-        old = std::exchange(model, std::move(*next));
+    // The old model goes once the windows have let go of it, and only when
+    // the event loop comes round again: freeing a large one takes a while.
+    std::shared_ptr<EarthModel> old;
+    if (next) {
+        old = std::make_shared<EarthModel>(std::exchange(model, std::move(*next)));
+        QTimer::singleShot(0, this, [old] {});
+    }
     if (takeOver)
         takeOver();
     // The Plot and cross-section windows rebuild from the model first; the
