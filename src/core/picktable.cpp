@@ -440,10 +440,11 @@ PickTable::ModelTimes PickTable::gatherModelTimes(const EarthModel& model, const
 
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)
 {
-    updateWavesShown(model, view, gatherModelTimes(model, view));
+    ModelTimes times = gatherModelTimes(model, view);
+    updateWavesShown(model, view, times);
 }
 
-void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes times)
+void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes& times)
 {
     // The uncertainty columns follow the setting before anything is placed by
     // the column step.
@@ -489,8 +490,8 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     for (std::size_t o = 0; o < others.size(); ++o)
         mColumns.push_back({others[o].heading, false, Role::OtherTime, static_cast<int>(o)});
 
-    mReflectionTimes = std::move(times.reflection);
-    mOtherTimes = std::move(times.other);
+    std::swap(mReflectionTimes, times.reflection);
+    std::swap(mOtherTimes, times.other);
 }
 
 void PickTable::changeErrorsView(bool useErrorBars)

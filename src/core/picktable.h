@@ -119,8 +119,10 @@ public:
     };
     static ModelTimes gatherModelTimes(const EarthModel& model, const PickTableView& view,
                                        CalculationProgress* progress = nullptr);
-    // The same rebuild with the times gathered for this model and view.
-    void updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes times);
+    // The same rebuild with the times gathered for this model and view;
+    // `times` gets the table's former model times (to be freed when it
+    // suits the caller).
+    void updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes& times);
 
     // Inserts (on) or removes (off) one uncertainty column per pick group.
     // Calling it again with the same setting changes nothing.

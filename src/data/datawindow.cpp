@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -235,7 +236,10 @@ void DataWindow::rebuild(bool closeEmptyFit, PickTable::ModelTimes times)
     mDelegate->finishEdit();
     // The rebuild puts the rows back in geophone order, sizes them to the
     // spread and shows or hides the uncertainty columns as the setting says.
-    mTable.updateWavesShown(m->earthModel(), view(), std::move(times));
+    mTable.updateWavesShown(m->earthModel(), view(), times);
+    // The former model times go once the event loop comes round again:
+    // freeing many takes a while.
+    QTimer::singleShot(0, this, [former = std::make_shared<PickTable::ModelTimes>(std::move(times))] {});
     refreshTable();
     reloadPlot();
     if (!reloadFit() && closeEmptyFit && myFitWindow) {

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <algorithm>
@@ -411,8 +412,10 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt, ModelData data)
     c.x_Max = fieldValue(MaxTimeEF);
     buildTitle();
     c.DataChanged();
-    // The traces were built for these ranges and units.
-    c.myTraces = std::move(data.traces);
+    // The traces were built for these ranges and units; the former ones go
+    // once the event loop comes round again, as freeing many takes a while.
+    std::swap(c.myTraces, data.traces);
+    QTimer::singleShot(0, this, [former = std::move(data.traces)] {});
 
     if (!myDataWindow)
         if (DataWindowLink* dataWindow = mt.dataWindow())

@@ -186,7 +186,10 @@ TEST(PickTable, ModelTimesGatheredApartMakeTheSameTable)
     PickTable::ModelTimes times = PickTable::gatherModelTimes(m, v, &progress);
     EXPECT_TRUE(times.complete);
     EXPECT_EQ(progress.done, 12);
-    apart.updateWavesShown(m, v, std::move(times));
+    apart.updateWavesShown(m, v, times);
+    // The former times (of one reflector, five geophones) come back.
+    ASSERT_EQ(times.reflection.size(), 2u);
+    EXPECT_EQ(times.reflection[1].size(), 5u);
     ASSERT_EQ(headings(apart), headings(whole));
     for (int c = 0; c < whole.columnCount(); ++c)
         EXPECT_EQ(column(apart, c), column(whole, c)) << c;
