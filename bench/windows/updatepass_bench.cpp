@@ -461,15 +461,24 @@ void BM_largestModel(benchmark::State& state)
     useSpread(96, 5);
 }
 
+// Repetitions report their lowest and highest figure beside the median.
+benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* b)
+{
+    return b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 } // namespace
 
-BENCHMARK(BM_core)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_press)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_pressParts)->Args({96, 5})->Args({1000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_pressNoPaint)->Args({96, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_openPlot)->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_openData)->Args({100000, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_largestModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_core)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_press)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_pressParts)->Args({96, 5})->Args({1000, 20})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_pressNoPaint)->Args({96, 5})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_openPlot)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_openData)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_largestModel)->Iterations(1)->Apply([](auto* b) { withSpread(b); });
 
 namespace {
 
