@@ -197,10 +197,8 @@ std::optional<double> PickTable::value(int row, int c) const
     if (!col || row < 0 || row >= rowCount())
         return std::nullopt;
     const int g = storageRow(row);
-    const auto at = [g](const std::vector<std::vector<double>>& columns, int i) -> std::optional<double> {
-        if (i < 0 || i >= static_cast<int>(columns.size()) || columns[static_cast<std::size_t>(i)].empty())
-            return std::nullopt;
-        return present(columns[static_cast<std::size_t>(i)][static_cast<std::size_t>(g)]);
+    const auto at = [](std::optional<double> stored) -> std::optional<double> {
+        return stored ? present(*stored) : std::nullopt;
     };
     switch (col->role) {
     case Role::GeophoneNumber:
@@ -211,9 +209,9 @@ std::optional<double> PickTable::value(int row, int c) const
     case Role::Uncertainty:
         return entryAt(*col, g);
     case Role::ModelTime:
-        return at(mReflectionTimes, col->index);
+        return at(reflectionTimeAt(col->index, g));
     case Role::OtherTime:
-        return at(mOtherTimes, col->index);
+        return at(otherTimeAt(col->index, g));
     case Role::Blank:
         break;
     }
@@ -404,38 +402,103 @@ std::vector<OtherArrival> otherArrivalsShown(const PickTableView& view)
 
 } // namespace
 
-PickTable::ModelTimes PickTable::gatherModelTimes(const EarthModel& model, const PickTableView& view,
-                                                  CalculationProgress* progress)
+namespace {
+
+// The model times of n rows in one pass over the known geophones.
+bool copyModelTimes(const PickTable::BorrowedTimes& from, std::size_t n, PickTable::ModelTimes& to,
+                    CalculationProgress* progress)
 {
-    // The model times in one pass over the geophones.
-    ModelTimes times;
-    bool shown = false;
-    const int G = reflectorGroups(model, view, shown);
-    const std::vector<OtherArrival> others = otherArrivalsShown(view);
-    const int n = std::clamp(model.numGeophone, 0, maxGeophones);
-    const auto size = static_cast<std::size_t>(n);
-    times.reflection.resize(shown ? static_cast<std::size_t>(G) + 1 : 1);
-    for (std::size_t j = 1; j < times.reflection.size(); ++j)
-        times.reflection[j].assign(size, kNothing);
-    times.other.resize(others.size());
-    for (std::vector<double>& column : times.other)
-        column.assign(size, kNothing);
-    const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
-    for (int g = 1; g <= known; ++g) {
+    to.reflection.resize(from.groupColumns);
+    for (std::size_t j = 1; j < to.reflection.size(); ++j)
+        to.reflection[j].assign(n, kNothing);
+    to.other.resize(from.others.size());
+    for (std::vector<double>& column : to.other)
+        column.assign(n, kNothing);
+    for (std::size_t g = 1; g <= from.known; ++g) {
         if (progress && progress->stop.load(std::memory_order_relaxed))
-            return times;
-        const geophone& p = model.phones[static_cast<std::size_t>(g)];
-        const auto i = static_cast<std::size_t>(g - 1);
-        const std::size_t reflectors = std::min(times.reflection.size(), p.reflectionTime.size());
+            return false;
+        const geophone& p = from.phones[g];
+        const std::size_t i = g - 1;
+        const std::size_t reflectors = std::min(to.reflection.size(), p.reflectionTime.size());
         for (std::size_t j = 1; j < reflectors; ++j)
-            times.reflection[j][i] = modelTime(p.reflectionTime[j]);
-        for (std::size_t o = 0; o < others.size(); ++o)
-            times.other[o][i] = modelTime(p.*others[o].field);
+            to.reflection[j][i] = modelTime(p.reflectionTime[j]);
+        for (std::size_t o = 0; o < from.others.size(); ++o)
+            to.other[o][i] = modelTime(p.*from.others[o]);
         if (progress)
             progress->done.fetch_add(1, std::memory_order_relaxed);
     }
-    times.complete = true;
+    return true;
+}
+
+} // namespace
+
+PickTable::ModelTimes PickTable::gatherModelTimes(const EarthModel& model, const PickTableView& view,
+                                                  CalculationProgress* progress, bool borrow)
+{
+    ModelTimes times;
+    bool shown = false;
+    const int G = reflectorGroups(model, view, shown);
+    const int n = std::clamp(model.numGeophone, 0, maxGeophones);
+    BorrowedTimes from;
+    from.phones = model.phones.data();
+    from.known = static_cast<std::size_t>(std::max(0, std::min(n, static_cast<int>(model.phones.size()) - 1)));
+    from.groupColumns = shown ? static_cast<std::size_t>(G) + 1 : 1;
+    for (const OtherArrival& o : otherArrivalsShown(view))
+        from.others.push_back(o.field);
+    if (borrow) {
+        times.borrowed = std::move(from);
+        times.complete = true;
+        if (progress)
+            progress->done.fetch_add(n, std::memory_order_relaxed);
+        return times;
+    }
+    times.complete = copyModelTimes(from, static_cast<std::size_t>(n), times, progress);
     return times;
+}
+
+void PickTable::holdsItsOwnModelTimes()
+{
+    if (!mBorrowed.phones)
+        return;
+    ModelTimes own;
+    copyModelTimes(mBorrowed, static_cast<std::size_t>(mRowCount), own, nullptr);
+    mReflectionTimes = std::move(own.reflection);
+    mOtherTimes = std::move(own.other);
+    mBorrowed = {};
+}
+
+std::optional<double> PickTable::reflectionTimeAt(int group, int g) const
+{
+    if (!mBorrowed.phones) {
+        if (group < 0 || group >= static_cast<int>(mReflectionTimes.size()) ||
+            mReflectionTimes[static_cast<std::size_t>(group)].empty())
+            return std::nullopt;
+        return mReflectionTimes[static_cast<std::size_t>(group)][static_cast<std::size_t>(g)];
+    }
+    // Read as copyModelTimes would have copied it.
+    if (group < 1 || static_cast<std::size_t>(group) >= mBorrowed.groupColumns || mRowCount == 0)
+        return std::nullopt;
+    if (static_cast<std::size_t>(g) >= mBorrowed.known)
+        return kNothing;
+    const geophone& p = mBorrowed.phones[static_cast<std::size_t>(g) + 1];
+    return static_cast<std::size_t>(group) < p.reflectionTime.size()
+               ? modelTime(p.reflectionTime[static_cast<std::size_t>(group)])
+               : kNothing;
+}
+
+std::optional<double> PickTable::otherTimeAt(int slot, int g) const
+{
+    if (!mBorrowed.phones) {
+        if (slot < 0 || slot >= static_cast<int>(mOtherTimes.size()) ||
+            mOtherTimes[static_cast<std::size_t>(slot)].empty())
+            return std::nullopt;
+        return mOtherTimes[static_cast<std::size_t>(slot)][static_cast<std::size_t>(g)];
+    }
+    if (slot < 0 || static_cast<std::size_t>(slot) >= mBorrowed.others.size() || mRowCount == 0)
+        return std::nullopt;
+    if (static_cast<std::size_t>(g) >= mBorrowed.known)
+        return kNothing;
+    return modelTime(mBorrowed.phones[static_cast<std::size_t>(g) + 1].*mBorrowed.others[static_cast<std::size_t>(slot)]);
 }
 
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)
@@ -492,6 +555,7 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
 
     std::swap(mReflectionTimes, times.reflection);
     std::swap(mOtherTimes, times.other);
+    std::swap(mBorrowed, times.borrowed);
 }
 
 void PickTable::changeErrorsView(bool useErrorBars)
@@ -637,17 +701,19 @@ std::string PickTable::updateRMS(double timeUnit) const
     for (int j = 1; j <= mGroups; ++j) {
         // Summed in geophone order, so that sorting the rows leaves it alone.
         const Entries& picks = mPicks[static_cast<std::size_t>(j)];
-        const std::vector<double>& model = mReflectionTimes[static_cast<std::size_t>(j)];
         int n = 0;
         double sum = 0.0;
         for (std::size_t g = 0; g < picks.seconds.size(); ++g) {
             const double pick = picks.seconds[g];
+            if (isNothing(pick))
+                continue;
+            const double model = reflectionTimeAt(j, static_cast<int>(g)).value_or(kNothing);
             // A pick of an arrival that the model does not have is no misfit.
-            if (isNothing(pick) || isNoArrival(model[g]))
+            if (isNoArrival(model))
                 continue;
             // A geophone without a model time (added since the calculation)
             // counts its pick against 0.
-            const double d = (pick - (isNothing(model[g]) ? 0.0 : model[g])) / timeUnit;
+            const double d = (pick - (isNothing(model) ? 0.0 : model)) / timeUnit;
             sum += d * d;
             ++n;
         }

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 SeismogramTraces::SeismogramTraces() = default;
 
 SeismogramTraces::SeismogramTraces(const EarthModel& m, const std::vector<double>& pulse, const TraceSettings& s,
-                                   CalculationProgress* progress)
-    : mPulse(pulse)
+                                   CalculationProgress* progress, TraceHolding holding)
+    : mPulse(pulse), mShown(s.shown), mTimeUnit(s.timeUnit)
 {
     // The same interval, scale and traces as buildTraces.
     const int n = std::max(0, m.numGeophone);
@@ -20,6 +21,8 @@ SeismogramTraces::SeismogramTraces(const EarthModel& m, const std::vector<double
     const double M = largestCoefficient(m, s.shown);
     mScale = M > 0 ? ((s.yMax - s.yMin) / n) / M : 0.0;
     const std::size_t count = std::min(static_cast<std::size_t>(n), m.phones.size() - 1);
+    if (holding == TraceHolding::Borrowed)
+        mPhones = m.phones.data();
 
     double peak = 0.0;
     for (std::size_t p = 1; p < pulse.size(); ++p)
@@ -28,8 +31,6 @@ SeismogramTraces::SeismogramTraces(const EarthModel& m, const std::vector<double
     mBaselines.reserve(count + 1);
     mReach.reserve(count + 1);
     mFirst.reserve(count + 2);
-    mCoefficientStart.reserve(count + 1);
-    std::size_t previousCount = 0;
     for (std::size_t g = 1; g <= count; ++g) {
         if (progress && progress->stop.load(std::memory_order_relaxed)) {
             mBuilt = false;
@@ -37,37 +38,65 @@ SeismogramTraces::SeismogramTraces(const EarthModel& m, const std::vector<double
         }
         const geophone& phone = m.phones[g];
         const std::vector<TraceArrival> list = traceArrivals(phone, s.shown, s.timeUnit);
-        if (g == 1)
-            // Neighbouring geophones show the same arrivals: room for all at once.
-            mTimes.reserve(list.size() * count);
         double reach = 0.0;
-        for (const TraceArrival& a : list) {
-            mTimes.push_back(a.time);
+        for (const TraceArrival& a : list)
             reach += std::abs(a.coeff * mScale) * peak;
-        }
-        // The coefficients of the trace before, when they are the same.
-        const std::size_t before = mCoefficientStart.back();
-        const bool shared = g > 1 && previousCount == list.size() &&
-                            std::equal(list.begin(), list.end(), mCoefficients.begin() + std::ptrdiff_t(before),
-                                       [](const TraceArrival& a, double c) { return a.coeff == c; });
-        if (shared) {
-            mCoefficientStart.push_back(before);
-        } else {
-            mCoefficientStart.push_back(mCoefficients.size());
-            for (const TraceArrival& a : list)
-                mCoefficients.push_back(a.coeff);
-        }
-        previousCount = list.size();
+        if (!mPhones)
+            keep(list, count);
         mBaselines.push_back(phone.x / s.distanceUnit);
         mReach.push_back(reach);
-        mFirst.push_back(mTimes.size());
+        mFirst.push_back(mFirst.back() + list.size());
         if (progress)
             progress->done.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
+void SeismogramTraces::keep(const std::vector<TraceArrival>& list, std::size_t count)
+{
+    if (mTimes.empty())
+        // Neighbouring geophones show the same arrivals: room for all at once.
+        mTimes.reserve(list.size() * count);
+    for (const TraceArrival& a : list)
+        mTimes.push_back(a.time);
+    // The coefficients of the trace before, when they are the same.
+    const std::size_t g = mCoefficientStart.size();
+    const std::size_t before = mCoefficientStart.back();
+    const bool shared = g > 1 && mFirst.at(g) - mFirst.at(g - 1) == list.size() &&
+                        std::equal(list.begin(), list.end(), mCoefficients.begin() + std::ptrdiff_t(before),
+                                   [](const TraceArrival& a, double c) { return a.coeff == c; });
+    if (shared) {
+        mCoefficientStart.push_back(before);
+    } else {
+        mCoefficientStart.push_back(mCoefficients.size());
+        for (const TraceArrival& a : list)
+            mCoefficients.push_back(a.coeff);
+    }
+}
+
+SeismogramTraces SeismogramTraces::holdingItsOwn() const
+{
+    SeismogramTraces own = *this;
+    if (!mPhones)
+        return own;
+    own.mPhones = nullptr;
+    own.mFirst.assign(1, 0);
+    own.mFirst.push_back(0);
+    own.mCoefficientStart.assign(1, 0);
+    for (std::size_t g = 1; g <= size(); ++g) {
+        const std::vector<TraceArrival> list = arrivals(g);
+        own.keep(list, size());
+        own.mFirst.push_back(own.mFirst.back() + list.size());
+    }
+    return own;
+}
+
 std::vector<TraceArrival> SeismogramTraces::arrivals(std::size_t g) const
 {
+    if (mPhones) {
+        if (g < 1 || g > size())
+            throw std::out_of_range("no such trace");
+        return traceArrivals(mPhones[g], mShown, mTimeUnit);
+    }
     const std::size_t first = mFirst.at(g), end = mFirst.at(g + 1);
     const std::size_t c = mCoefficientStart.at(g);
     std::vector<TraceArrival> list;

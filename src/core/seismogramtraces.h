@@ -20,6 +20,13 @@
 
 class CanvasState;
 
+// Whether the traces keep the arrivals of each geophone themselves, or read
+// them from the model's geophones whenever they are drawn (the model's
+// geophone array must then stay where it is, unchanged, until they are let
+// go or holdingItsOwn() has made traces of their own; moving the model
+// keeps its geophones where they are).
+enum class TraceHolding { Copied, Borrowed };
+
 class SeismogramTraces {
 public:
     // No traces.
@@ -30,7 +37,11 @@ public:
     // and the build ends early once progress.stop is set (built() is then
     // false).
     SeismogramTraces(const EarthModel& m, const std::vector<double>& pulse, const TraceSettings& s,
-                     CalculationProgress* progress = nullptr);
+                     CalculationProgress* progress = nullptr, TraceHolding holding = TraceHolding::Copied);
+
+    bool borrows() const { return mPhones != nullptr; }
+    // The same traces keeping their arrivals themselves.
+    SeismogramTraces holdingItsOwn() const;
 
     // False when the build was stopped before its end.
     bool built() const { return mBuilt; }
@@ -51,15 +62,24 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // Keeps a trace's arrivals, the coefficients shared with the trace
+    // before when they are the same; count traces are to come in all.
+    void keep(const std::vector<TraceArrival>& list, std::size_t count);
+
     std::vector<double> mPulse;
+    // Borrowed: the model's geophones, and how their arrivals are shown.
+    const geophone* mPhones = nullptr;
+    ArrivalsShown mShown;
+    double mTimeUnit = 1.0;
     double mInterval = 0.0;
     double mScale = 0.0;
     bool mBuilt = true;
     // By trace, from index 1.
     std::vector<double> mBaselines{0.0};
     std::vector<double> mReach{0.0};
-    // Trace g's arrivals are mTimes[mFirst[g] .. mFirst[g + 1]); their
-    // coefficients start at mCoefficients[mCoefficientStart[g]].
+    // Trace g has mFirst[g + 1] - mFirst[g] arrivals; kept, they are
+    // mTimes[mFirst[g] .. mFirst[g + 1]), their coefficients starting at
+    // mCoefficients[mCoefficientStart[g]].
     std::vector<std::size_t> mFirst{0, 0};
     std::vector<std::size_t> mCoefficientStart{0};
     std::vector<double> mTimes;

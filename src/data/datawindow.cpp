@@ -166,7 +166,9 @@ public:
     int steps() const override { return std::max(0, mNext.numGeophone); }
     bool prepare(CalculationProgress& progress) override
     {
-        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress);
+        // A large model's times are read where the model keeps them: it tells
+        // the window before its geophones change.
+        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, modelTimesOf(mNext) > longWorkLimit());
         return mTimes.complete;
     }
     void commit() override { mCommit(std::move(mTimes)); }
@@ -217,7 +219,8 @@ bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()
     if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone),
                  modelTimesOf(model) > longWorkLimit(),
                  [&](CalculationProgress& progress) {
-                     times = PickTable::gatherModelTimes(model, view(), &progress);
+                     times = PickTable::gatherModelTimes(model, view(), &progress,
+                                                         modelTimesOf(model) > longWorkLimit());
                      return times.complete;
                  },
                  this))

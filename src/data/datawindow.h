@@ -63,6 +63,7 @@ public:
     dixLayer invertReflection(int column) const override;
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
     void forgetFitWindow(FitWindowLink* fit) override;
+    void modelGeophonesChanging() override { mTable.holdsItsOwnModelTimes(); }
 
     // What the table reads from the model window.
     PickTableView view() const;

@@ -180,6 +180,9 @@ public:
     virtual const PickTable& pickTable() const = 0;
     // The fit of one pick column (2 + (j - 1) * S for reflector j).
     virtual dixLayer invertReflection(int column) const = 0;
+    // The model window's geophones are about to change (or go) without a new
+    // calculation: whatever the window reads of them it now keeps itself.
+    virtual void modelGeophonesChanging() {}
     // The model window it belongs to, or null.
     virtual ModelWindowLink* modelWindow() const = 0;
     // Its Fit window is closing: the Data window no longer refers to it.
@@ -223,6 +226,9 @@ public:
     virtual void resetLines() = 0;
     // The Data window whose picks it shows has closed.
     virtual void clearDataWindow() {}
+    // The model window's geophones are about to change (or go) without a new
+    // calculation: whatever the window reads of them it now keeps itself.
+    virtual void modelGeophonesChanging() {}
     // The pulse length setting has a new value: the traces are built again
     // with it (stand-ins may leave it out).
     virtual void pulseLengthChange() {}

@@ -117,6 +117,7 @@ ModelTable::ModelTable() : ProgramWindow(QSize(designWidth, designHeight))
 
 ModelTable::~ModelTable()
 {
+    letWindowsKeepTheirTimes();
     mDelegate->forgetOwner();
     // The base class hides the window on its way out, which takes the focus
     // from a field and would run its handlers on a half-destroyed window.
@@ -643,6 +644,8 @@ void ModelTable::EditNumGeophones_TextChange()
     // fraction or a huge count is refused like a zero.
     if (v >= 1 && v <= maxGeophones && v == std::floor(v)) {
         const bool differs = Int32(v) != numGeophone;
+        if (static_cast<std::size_t>(v) + 1 != phones.size())
+            letWindowsKeepTheirTimes();
         numGeophone = Int32(v);
         phones.resize(static_cast<std::size_t>(numGeophone) + 1);
         updatePhones();
@@ -879,6 +882,14 @@ bool ModelTable::calculateAndTakeOver(EarthModel& next, const std::function<void
 void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
 {
     refreshWindows(nullptr, change, displayUnits(), oldTimeUnit, {});
+}
+
+void ModelTable::letWindowsKeepTheirTimes()
+{
+    if (myPlotWindow)
+        myPlotWindow->modelGeophonesChanging();
+    if (myDataWindow)
+        myDataWindow->modelGeophonesChanging();
 }
 
 void ModelTable::updatePhones()

@@ -240,6 +240,10 @@ private:
     // Calculates next and takes it over as refreshWindows does; then the
     // status and the changed mark say so.  False when cancelled.
     bool calculateAndTakeOver(EarthModel& next, const std::function<void()>& takeOver);
+    // The Plot and Data windows may read the model's times where the model
+    // keeps them; before its geophones change without a calculation (or go),
+    // they keep what they show themselves.
+    void letWindowsKeepTheirTimes();
     // Binds a new Plot window, its traces built behind the progress dialog
     // when they take long; a cancelled binding closes the window.
     bool bindPlotWindow(PlotWindowLink& plot);

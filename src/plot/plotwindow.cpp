@@ -10,6 +10,7 @@
 #include "core/utilities.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
+#include "platform/backgroundwork.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
@@ -286,6 +287,10 @@ PlotWindow::ModelInputs PlotWindow::modelInputs(ModelWindowLink& mt, const Earth
     in.traces.yMin = c.y_Min;
     in.traces.yMax = c.y_Max;
     const int n = std::max(0, model.numGeophone);
+    // A large model's arrivals are not copied but read from the model, which
+    // tells this window before its geophones change.
+    if (static_cast<double>(n) * (std::max(1, model.halfSpace()) + 4) > longWorkLimit())
+        in.holding = TraceHolding::Borrowed;
     if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
         const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
         in.traces.yMin = std::min(a, b) / units.distance;
@@ -302,7 +307,7 @@ PlotWindow::ModelData PlotWindow::prepareModelData(const ModelInputs& in, Calcul
     ModelData data;
     if (in.needsRange)
         data.range = allArrivalsRange(*in.model, in.traces.shown, in.rangeTimeUnit, in.traces.pulseLength);
-    data.traces = std::make_shared<const SeismogramTraces>(*in.model, in.pulse, in.traces, progress);
+    data.traces = std::make_shared<const SeismogramTraces>(*in.model, in.pulse, in.traces, progress, in.holding);
     return data;
 }
 
@@ -429,6 +434,13 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt, ModelData data)
 void PlotWindow::clearDataWindow()
 {
     myDataWindow = nullptr;
+}
+
+void PlotWindow::modelGeophonesChanging()
+{
+    SectionCanvas& c = *myPlotCanvas;
+    if (c.myTraces && c.myTraces->borrows())
+        c.myTraces = std::make_shared<const SeismogramTraces>(c.myTraces->holdingItsOwn());
 }
 
 void PlotWindow::pulseLengthChange()

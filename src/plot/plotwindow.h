@@ -17,6 +17,7 @@
 
 #include "canvas/linething.h"
 #include "core/seismogram.h"
+#include "core/seismogramtraces.h"
 #include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
@@ -31,7 +32,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class SectionCanvas;
-class SeismogramTraces;
 class UnixButton;
 
 class PlotWindow : public ProgramWindow, public PlotWindowLink {
@@ -75,6 +75,8 @@ public:
         TraceSettings traces;
         bool needsRange = false;
         double rangeTimeUnit = 1.0;
+        // A large model's arrivals are read where the model keeps them.
+        TraceHolding holding = TraceHolding::Copied;
     };
     // What a binding builds from them, the long part: the traces and the
     // time range.  Reads only the inputs, on any thread.
@@ -92,6 +94,7 @@ public:
     bool loadObservations(DataWindowLink& data) override;
     void resetLines() override {}
     void clearDataWindow() override;
+    void modelGeophonesChanging() override;
     // New traces with the pulse length now set, on the present ranges.
     void pulseLengthChange() override;
 

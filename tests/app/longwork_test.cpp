@@ -260,3 +260,30 @@ TEST_F(LongWorkTest, LongWorkShowsWhatShortWorkShows)
     }
     EXPECT_EQ(plot()->myPlotCanvas->myTraces->size(), 20u);
 }
+
+TEST_F(LongWorkTest, WindowsThatReadTheModelsTimesKeepThemWhenTheSpreadChanges)
+{
+    // A large model's times are read where the model keeps them; when the
+    // spread changes without a calculation, the windows keep what they show.
+    scripted().clear();
+    m->calculateTimes();
+    ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
+    ASSERT_TRUE(data()->table().borrowsModelTimes());
+    const QImage plotBefore = plot()->grab().toImage(), dataBefore = data()->grab().toImage();
+    QStringList cells;
+    for (int c = 0; c < data()->table().columnCount(); ++c)
+        cells << qs(data()->table().cell(19, c));
+    for (const char* count : {"5", "40"}) {
+        SCOPED_TRACE(count);
+        m->EditNumGeophones->setText(QString::fromLatin1(count));
+        QApplication::processEvents();
+        EXPECT_FALSE(plot()->myPlotCanvas->myTraces->borrows());
+        EXPECT_FALSE(data()->table().borrowsModelTimes());
+        EXPECT_TRUE(plot()->grab().toImage() == plotBefore);
+        EXPECT_TRUE(data()->grab().toImage() == dataBefore);
+        QStringList now;
+        for (int c = 0; c < data()->table().columnCount(); ++c)
+            now << qs(data()->table().cell(19, c));
+        EXPECT_EQ(now, cells);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 std::vector<std::string> headings(const PickTable& t)
@@ -197,6 +199,29 @@ TEST(PickTable, ModelTimesGatheredApartMakeTheSameTable)
 
     progress.stop = true;
     EXPECT_FALSE(PickTable::gatherModelTimes(m, v, &progress).complete);
+
+    // Borrowed from the model, the times are read where the model keeps them
+    // (a move of the model leaves them there); copied once the model's
+    // geophones are to change, they stay as they were.
+    auto kept = std::make_unique<EarthModel>(m);
+    PickTable borrowing = built(pickModel(5, 1), v);
+    borrowing.setCell(1, 2, "7");
+    PickTable::ModelTimes lent = PickTable::gatherModelTimes(*kept, v, nullptr, true);
+    EXPECT_TRUE(lent.complete);
+    EXPECT_TRUE(lent.reflection.empty());
+    borrowing.updateWavesShown(*kept, v, lent);
+    EXPECT_TRUE(borrowing.borrowsModelTimes());
+    auto moved = std::make_unique<EarthModel>(std::move(*kept));
+    kept.reset();
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(borrowing, c), column(whole, c)) << c;
+    EXPECT_EQ(borrowing.updateRMS(0.001), whole.updateRMS(0.001));
+    borrowing.holdsItsOwnModelTimes();
+    EXPECT_FALSE(borrowing.borrowsModelTimes());
+    moved.reset();
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(borrowing, c), column(whole, c)) << c;
+    EXPECT_EQ(borrowing.updateRMS(0.001), whole.updateRMS(0.001));
 }
 
 TEST(PickTable, SortingReordersRowsAndRebuildRestoresGeophoneOrder)

@@ -51,17 +51,25 @@ CanvasState plotOf(const SeismogramTraces& traces, std::int32_t rows)
 TEST(SeismogramTraces, LayEveryTraceAsTheWholeBuildDoes)
 {
     // A negative offset puts arrivals before time 0; the stack has a layer
-    // without thickness and a faster layer above a slower one, so that some
-    // geophones lack a head wave.
+    // without thickness and a faster layer above a slower one.
     EarthModel m = layeredModel({{8, 400, 0}, {0, 900, 0}, {15, 2500, 0}, {20, 1200, 0}, {0, 3000, 0}}, 40, -35, 2.5);
     calculateTimes(m);
+    // Arrivals that do not exist at some geophones, so that the traces
+    // differ in their numbers of arrivals and coefficients.
+    m.phones[5].reflectionTime[2] = noArrivalTime;
+    m.phones[6].directWaveTime = std::nan("");
+    m.phones[7].reflectionCoeff[1] = 0.5;
     const std::vector<double> pulse = makePulse();
     for (const auto& [timeUnit, distanceUnit] : {std::pair{0.001, 1.0}, std::pair{1.0, 1000.0}})
         for (const ArrivalsShown shown : {everyArrival, ArrivalsShown{false, false, false, false, true},
                                           ArrivalsShown{true, false, true, false, false}, ArrivalsShown{}}) {
             const TraceSettings s = settingsFor(m, timeUnit, distanceUnit, shown);
             const std::vector<TracePoints> whole = buildTraces(m, pulse, s);
-            const SeismogramTraces compact(m, pulse, s);
+            // Kept, borrowed from the model, and kept again from borrowed ones.
+            const SeismogramTraces borrowed(m, pulse, s, nullptr, TraceHolding::Borrowed);
+            EXPECT_TRUE(borrowed.borrows());
+            for (const SeismogramTraces& compact :
+                 {SeismogramTraces(m, pulse, s), borrowed, borrowed.holdingItsOwn()}) {
             EXPECT_TRUE(compact.built());
             ASSERT_EQ(compact.size(), 40u);
             for (std::size_t g = 1; g <= 40; ++g) {
@@ -74,7 +82,11 @@ TEST(SeismogramTraces, LayEveryTraceAsTheWholeBuildDoes)
                 for (const double y : std::vector<double>(t.Y.begin() + 1, t.Y.end()))
                     EXPECT_LE(std::abs(y - compact.baseline(g)), compact.reach(g) * (1 + 1e-12)) << g;
             }
+            }
         }
+    const SeismogramTraces all(m, pulse, settingsFor(m, 0.001, 1, everyArrival));
+    EXPECT_EQ(all.arrivalCount(5), all.arrivalCount(4) - 1);
+    EXPECT_EQ(all.arrivalCount(6), all.arrivalCount(4) - 1);
 }
 
 TEST(SeismogramTraces, KeepTheArrivalsNotTheSamples)
@@ -90,6 +102,11 @@ TEST(SeismogramTraces, KeepTheArrivalsNotTheSamples)
     // its samples alone would take over 2,000.
     EXPECT_LT(traces.memoryBytes(), 2000u * 120);
     EXPECT_GT(traces.trace(1000).X.size() * 16, 2000u);
+    // Borrowing them from the model, it keeps a baseline, a reach and a
+    // count a trace.
+    const SeismogramTraces borrowed(m, makePulse(), settingsFor(m, 0.001, 1, everyArrival), nullptr,
+                                    TraceHolding::Borrowed);
+    EXPECT_LT(borrowed.memoryBytes(), 2000u * 32);
 }
 
 TEST(SeismogramTraces, StoppedBuildSaysSo)
