@@ -45,15 +45,10 @@ protected:
         m->EditNumGeophones->setText(QStringLiteral("20"));
         m->addLayer();
         m->addLayer();
-        for (QCheckBox* box : {m->AirwaveCB, m->GroundRollCB, m->DirectWaveCB, m->FirstRefractCB, m->ReflectionCB})
-            box->setChecked(true);
+        showEveryArrival();
         m->calculateTimes();
         ASSERT_NE(openFromMenu(), nullptr);
-        PickTable& table = data()->table();
-        for (int group = 1; group <= table.groupCount(); ++group)
-            for (int row = 0; row < table.rowCount(); ++row)
-                table.setTime(row, table.pickColumn(group),
-                              m->phones[static_cast<std::size_t>(row) + 1].reflectionTime[group] + 0.001);
+        pickEveryColumn();
         m->OpenPlotWindow();
         m->OpenSectionWindow();
         m->calculateTimes();

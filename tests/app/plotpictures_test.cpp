@@ -128,15 +128,10 @@ protected:
         m->EditNumGeophones->setText(QString::number(geophones));
         for (int i = 1; i < layers; ++i)
             m->addLayer();
-        for (QCheckBox* box : {m->AirwaveCB, m->GroundRollCB, m->DirectWaveCB, m->FirstRefractCB, m->ReflectionCB})
-            box->setChecked(true);
+        showEveryArrival();
         m->calculateTimes();
         ASSERT_NE(openFromMenu(), nullptr);
-        PickTable& table = data()->table();
-        for (int group = 1; group <= table.groupCount(); ++group)
-            for (int row = 0; row < table.rowCount(); ++row)
-                table.setTime(row, table.pickColumn(group),
-                              m->phones[static_cast<std::size_t>(row) + 1].reflectionTime[group] + 0.001);
+        pickEveryColumn();
         QApplication::setActiveWindow(m);
         choose("WindowPlot");
         QApplication::setActiveWindow(m);
