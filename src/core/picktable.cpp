@@ -498,7 +498,8 @@ std::optional<double> PickTable::otherTimeAt(int slot, int g) const
         return std::nullopt;
     if (static_cast<std::size_t>(g) >= mBorrowed.known)
         return kNothing;
-    return modelTime(mBorrowed.phones[static_cast<std::size_t>(g) + 1].*mBorrowed.others[static_cast<std::size_t>(slot)]);
+    const geophone& p = mBorrowed.phones[static_cast<std::size_t>(g) + 1];
+    return modelTime(p.*mBorrowed.others[static_cast<std::size_t>(slot)]);
 }
 
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)

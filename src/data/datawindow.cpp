@@ -187,7 +187,7 @@ std::unique_ptr<WindowUpdate> DataWindow::rebuildUpdate(ModelWindowLink& model, 
 {
     QPointer<DataWindow> self(this);
     ModelWindowLink* m = &model;
-    return std::make_unique<DataRebuildUpdate>(next, viewOf(m), [self, m, change, oldTimeUnit](PickTable::ModelTimes times) {
+    const auto commit = [self, m, change, oldTimeUnit](PickTable::ModelTimes times) {
         if (!self)
             return;
         switch (change) {
@@ -204,7 +204,8 @@ std::unique_ptr<WindowUpdate> DataWindow::rebuildUpdate(ModelWindowLink& model, 
             self->rebuild(false, std::move(times));
             break;
         }
-    });
+    };
+    return std::make_unique<DataRebuildUpdate>(next, viewOf(m), commit);
 }
 
 bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()>& beforeRebuild)

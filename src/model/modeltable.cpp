@@ -805,7 +805,8 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
                 flag = false;
         }
     } done{mCalculating, outer};
-    const int steps = (next ? std::max(0, next->numGeophone) : 0) + (plot ? plot->steps() : 0) + (data ? data->steps() : 0);
+    const int steps =
+        (next ? std::max(0, next->numGeophone) : 0) + (plot ? plot->steps() : 0) + (data ? data->steps() : 0);
     const QString label =
         next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
     if (!runWork(label, steps, isLong,
