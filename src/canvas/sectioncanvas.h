@@ -52,8 +52,8 @@ public:
     std::shared_ptr<const SeismogramTraces> myTraces;
     RgbColor traceColor = 0x000000;
     // Whether myTraces outnumber the plot's pixel rows, so that only the
-    // last trace of each row is drawn (and of the points, only those that
-    // the next does not cover).
+    // last trace of each row is drawn (and of the points that look the same
+    // on one pixel, only the last).
     bool tracesThinned() const;
 
     // The background of the last full paint, and the composition buffer.

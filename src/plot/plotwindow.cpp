@@ -533,13 +533,25 @@ void PlotWindow::buildWiggles()
     if (!m)
         return;
     SectionCanvas& c = *myPlotCanvas;
-    // Every trace is held as the arrivals it is laid from; the canvas lays
-    // out those it draws.
+    // Every trace is held as the arrivals it is laid from (or, on a large
+    // model, read from it); the canvas lays out those it draws.  Built on
+    // the present ranges, behind the progress dialog when that takes long;
+    // Cancel keeps the traces shown.
     ModelInputs in = modelInputs(*m, m->earthModel(), m->displayUnits());
     in.traces.timeUnit = currTimeUnit;
     in.traces.yMin = c.y_Min;
     in.traces.yMax = c.y_Max;
-    c.myTraces = std::make_shared<const SeismogramTraces>(m->earthModel(), pulse, in.traces);
+    const EarthModel& model = m->earthModel();
+    const double work = static_cast<double>(std::max(0, model.numGeophone)) * (std::max(1, model.halfSpace()) + 4);
+    std::shared_ptr<const SeismogramTraces> traces;
+    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), work > longWorkLimit(),
+                 [&](CalculationProgress& progress) {
+                     traces = std::make_shared<const SeismogramTraces>(model, pulse, in.traces, &progress, in.holding);
+                     return traces->built();
+                 },
+                 this))
+        return;
+    c.myTraces = std::move(traces);
 }
 
 void PlotWindow::setTimeScale()

@@ -103,7 +103,8 @@ public:
     void changeDataPoints();
     void changeModelPoints(int) {}
     // One new trace per geophone on the present ranges, held compactly in
-    // the canvas's myTraces.
+    // the canvas's myTraces; behind the progress dialog when that takes
+    // long, and a Cancel there keeps the traces shown.
     void buildWiggles();
     // Writes both time limits so that every shown arrival fits, in units of
     // currTimeUnit.

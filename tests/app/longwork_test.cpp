@@ -1,12 +1,15 @@
 // Long work behind the progress dialog: with every window's work counted as
-// long, a calculation, a unit switch, a model file and the opening of the
-// Plot and Data windows each run behind the dialog; Cancel leaves every
-// window as it was, and work run to its end shows what short work shows.
+// long, a calculation, a unit switch, a model file, the opening of the Plot
+// and Data windows and a new pulse length each run behind the dialog;
+// Cancel leaves every window as it was, and work run to its end shows what
+// short work shows.
 
 #include "canvas/sectioncanvas.h"
 #include "core/modelfile.h"
 #include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
+#include "dialogs/prefswindow.h"
+#include "dialogs/unixbutton.h"
 #include "platform/atomicfile.h"
 #include "platform/backgroundwork.h"
 #include "plot/plotwindow.h"
@@ -62,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        Utilities::pulseLength = 0.015;
         setLongWorkLimit(4e6);
         setProgressDelay(500ms);
         if (m) {
@@ -206,6 +210,17 @@ TEST_P(LongWorkCancelTest, CancelLeavesEveryWindowAsItWas)
             choose("WindowData");
         };
         break;
+    case 6:
+        // A new pulse length from the Preferences: the traces are built anew.
+        progress = QStringLiteral("Building the traces...");
+        act = [] {
+            PrefsWindow* prefs = PrefsWindow::instance();
+            prefs->Show();
+            prefs->PulseLengthEF->setText(QStringLiteral("30"));
+            QTest::mouseClick(prefs->OKButton, Qt::LeftButton);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        break;
     }
     const bool plotOpen = plot() != nullptr, dataOpen = data() != nullptr;
     const Look before = look();
@@ -220,8 +235,8 @@ TEST_P(LongWorkCancelTest, CancelLeavesEveryWindowAsItWas)
 }
 
 // Update Times and Plots, Units > kilometers, Units > seconds, File > Open
-// of a model file, Window > Plot, Window > Data.
-INSTANTIATE_TEST_SUITE_P(EachLongStep, LongWorkCancelTest, ::testing::Range(0, 6));
+// of a model file, Window > Plot, Window > Data, a new pulse length.
+INSTANTIATE_TEST_SUITE_P(EachLongStep, LongWorkCancelTest, ::testing::Range(0, 7));
 
 TEST_F(LongWorkTest, LongWorkShowsWhatShortWorkShows)
 {
