@@ -216,12 +216,12 @@ bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()
     // A large model's times are gathered behind the progress dialog; Cancel
     // leaves the table as it was.
     const EarthModel& model = m->earthModel();
+    const PickTableView shown = view();
+    const bool isLong = modelTimesOf(model) > longWorkLimit();
     PickTable::ModelTimes times;
-    if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone),
-                 modelTimesOf(model) > longWorkLimit(),
+    if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone), isLong,
                  [&](CalculationProgress& progress) {
-                     times = PickTable::gatherModelTimes(model, view(), &progress,
-                                                         modelTimesOf(model) > longWorkLimit());
+                     times = PickTable::gatherModelTimes(model, shown, &progress, isLong);
                      return times.complete;
                  },
                  this))
