@@ -73,14 +73,19 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     for (const QPointF& p : outline)
         placed << QPointF(x + p.x() * scale, y + p.y() * scale);
 
-    g.save();
-    g.setBrush(currentColour(g));
+    // Only the pen and brush change, and only they are put back: a whole
+    // save and restore of the painter costs more than the drawing on a
+    // spread of many geophones.
+    const QPen saved = g.pen();
+    const QBrush savedBrush = g.brush();
+    g.setBrush(saved.color());
     QPen pen(border);
     pen.setWidthF(borderWidth);
     pen.setJoinStyle(Qt::BevelJoin);  // no miter spikes beyond a sharp apex
     g.setPen(pen);
     g.drawPolygon(placed);
-    g.restore();
+    g.setPen(saved);
+    g.setBrush(savedBrush);
 }
 
 } // namespace

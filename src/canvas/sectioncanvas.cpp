@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -86,6 +87,22 @@ void drawLine(QPainter& g, double x1, double y1, double x2, double y2)
     const auto px = [](double v) { return RoundInt32(v); };
     g.drawLine(px(x1 + t0 * dx), px(y1 + t0 * dy), px(x1 + t1 * dx), px(y1 + t1 * dy));
 }
+
+// How a point is drawn: where, its symbol and colour, and its error bars.
+struct PointLook {
+    std::int32_t x, y, shape, visibility, verticalBar, horizontalBar;
+    bool operator==(const PointLook&) const = default;
+};
+
+struct PointLookHash {
+    std::size_t operator()(const PointLook& p) const
+    {
+        std::size_t h = 0;
+        for (const std::int32_t v : {p.x, p.y, p.shape, p.visibility, p.verticalBar, p.horizontalBar})
+            h = h * 1000003u ^ std::hash<std::int32_t>{}(v);
+        return h;
+    }
+};
 
 // Fills the rectangle between two corners (both included), clipped.
 void fillBetween(QPainter& g, double left, double top, double right, double bottom, const QColor& c)
@@ -430,9 +447,30 @@ void SectionCanvas::Plot_Data(QPainter& g)
     setFore(g, Qt::black);
     if (!(Point && Fill))
         return;
+    // Where the traces are thinned, so are the points: of the points that
+    // look the same on one pixel (symbol, colour and error bars) only the
+    // last, which is drawn over the others, is drawn.
+    const auto look = [this](std::size_t i, std::int32_t x, std::int32_t y) {
+        return PointLook{x, y, shape[i], pt_vis[i], yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : -1,
+                         xd_err[i] > 0 ? Int32(xd_err[i] * scale_x) : -1};
+    };
+    std::vector<bool> coveredLater;
+    if (tracesThinned()) {
+        coveredLater.assign(n + 1, false);
+        std::unordered_set<PointLook, PointLookHash> later;
+        for (std::size_t i = n; i >= 1; --i) {
+            // Only a point that sets its own colour: the others take the
+            // colour of the point drawn before them.
+            if (pt_vis[i] != 1 && pt_vis[i] != 2)
+                continue;
+            const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
+            if (inside(x, y) && !later.insert(look(i, x, y)).second)
+                coveredLater[i] = true;
+        }
+    }
     for (std::size_t i = 1; i <= n; ++i) {
         const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
-        if (!inside(x, y) || pt_vis[i] == 0)
+        if (!inside(x, y) || pt_vis[i] == 0 || (!coveredLater.empty() && coveredLater[i]))
             continue;
         if (pt_vis[i] == 1)
             setFore(g, ColorVis);

@@ -14,6 +14,7 @@
 #include "canvas/linething.h"
 #include "canvas/scrollablecanvas.h"
 #include "core/canvasstate.h"
+#include "core/figureshape.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,7 +23,9 @@
 #include <functional>
 #include <memory>
 
+class QFontMetrics;
 class QMimeData;
+class SeismogramTraces;
 
 class SectionCanvas : public ScrollableCanvas, public CanvasState {
     Q_OBJECT
@@ -41,6 +44,17 @@ public:
     QColor ColorSel;
     QColor ColorVis;
     QColor ColorTicks;
+
+    // Traces held compactly (the Plot window's), drawn after myWiggles as
+    // they would be drawn there: each trace that shows is laid out as a
+    // trace shape of traceColor for the drawing alone.  Where the plot holds
+    // more traces than pixel rows, only the last of each row is drawn.
+    std::shared_ptr<const SeismogramTraces> myTraces;
+    RgbColor traceColor = 0x000000;
+    // Whether myTraces outnumber the plot's pixel rows, so that only the
+    // last trace of each row is drawn (and of the points that look the same
+    // on one pixel, only the last).
+    bool tracesThinned() const;
 
     // The background of the last full paint, and the composition buffer.
     QImage offscreenPicture;
@@ -128,7 +142,8 @@ protected:
     // Draws the polygons, and with showLines the lines and the selected line's
     // handles, over the background in g.
     void composeShapes(QPainter& g);
-    // Draws the seismogram traces of the background with their labels.
+    // Draws the seismogram traces of the background with their labels:
+    // myWiggles, then myTraces.
     void drawWiggles(QPainter& g);
     // Draws the polygons with their labels, in index order.  This and
     // drawWiggles are in sectioncanvasshapes.cpp.
@@ -140,6 +155,8 @@ protected:
     virtual QImage newBufferImage(const QSize& size) const;
 
 private:
+    // One trace's lobes, outline and, with an outline, its label.
+    void drawWiggle(QPainter& g, const WiggleThing& trace, const QFont& font, const QFontMetrics& metrics);
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);
 

@@ -6,6 +6,7 @@
 #include "canvas/sectioncanvas.h"
 
 #include "core/polygonthing.h"
+#include "core/seismogramtraces.h"
 #include "core/wigglething.h"
 #include "platform/qtext.h"
 #include "core/numbers.h"
@@ -106,30 +107,55 @@ void SectionCanvas::drawPolygons(QPainter& g)
     g.restore();
 }
 
+void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QFont& font, const QFontMetrics& fm)
+{
+    if (trace.x.size() < 2 || trace.y.size() < 2)
+        return;
+    const std::int32_t ox = Int32(trace.x[1]), oy = Int32(trace.y[1]);
+    if (trace.myFill)
+        drawFigure(g, *trace.myFill, ox, oy);
+    if (!trace.myFigure)
+        return;
+    drawFigure(g, *trace.myFigure, ox, oy);
+    // The trace's distance, beside the plot's right edge.
+    if (trace.y_raw.size() < 2)
+        return;
+    g.setFont(font);
+    g.setPen(QColor(QRgb(0x000000)));
+    g.drawText(Int32(double(x_top) + 4), Int32(trace.y[1] + fm.ascent() / 2.0),
+               qs(Utilities::formattedString(trace.y_raw[1])));
+}
+
 void SectionCanvas::drawWiggles(QPainter& g)
 {
     g.save();
     const QFont font = sansFont(9);
     const QFontMetrics fm(font);
-    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
-        const auto& trace = myWiggles[i];
-        if (!trace || trace->x.size() < 2 || trace->y.size() < 2)
-            continue;
-        const std::int32_t ox = Int32(trace->x[1]), oy = Int32(trace->y[1]);
-        if (trace->myFill)
-            drawFigure(g, *trace->myFill, ox, oy);
-        if (!trace->myFigure)
-            continue;
-        drawFigure(g, *trace->myFigure, ox, oy);
-        // The trace's distance, beside the plot's right edge.
-        if (trace->y_raw.size() < 2)
-            continue;
-        g.setFont(font);
-        g.setPen(QColor(QRgb(0x000000)));
-        g.drawText(Int32(double(x_top) + 4), Int32(trace->y[1] + fm.ascent() / 2.0),
-                   qs(Utilities::formattedString(trace->y_raw[1])));
+    for (std::size_t i = 1; i < myWiggles.size(); ++i)
+        if (myWiggles[i])
+            drawWiggle(g, *myWiggles[i], font, fm);
+    if (myTraces && myTraces->size() > 0) {
+        // Only the rows the device shows are drawn; a label reaches a text
+        // height beyond its trace.
+        QRectF rows(0, 0, 1, 1);
+        if (const QPaintDevice* device = g.device())
+            rows = g.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0)) {
+            const TracePoints points = myTraces->trace(t);
+            WiggleThing trace;
+            trace.verticalOrient = false;
+            trace.mySectionCanvas = this;
+            trace.myColor = traceColor;
+            trace.loadRawPoints(points.X, points.Y);
+            drawWiggle(g, trace, font, fm);
+        }
     }
     g.restore();
+}
+
+bool SectionCanvas::tracesThinned() const
+{
+    return myTraces && tracesOutnumberRows(*myTraces, *this);
 }
 
 std::int32_t SectionCanvas::traceLabelRoom() const
@@ -141,6 +167,13 @@ std::int32_t SectionCanvas::traceLabelRoom() const
         if (trace && trace->myFigure && trace->y_raw.size() >= 2)
             widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(trace->y_raw[1]))));
     }
+    // A trace laid from no arrival has too few points for an outline, and so
+    // no label.
+    if (myTraces)
+        for (std::size_t t = 1; t <= myTraces->size(); ++t)
+            if (myTraces->arrivalCount(t) > 0)
+                widest = std::max(widest,
+                                  fm.horizontalAdvance(qs(Utilities::formattedString(myTraces->baseline(t)))));
     // As drawWiggles places them: 4 pixels right of the plot box.
     return widest > 0 ? 4 + widest : 0;
 }

@@ -197,10 +197,8 @@ std::optional<double> PickTable::value(int row, int c) const
     if (!col || row < 0 || row >= rowCount())
         return std::nullopt;
     const int g = storageRow(row);
-    const auto at = [g](const std::vector<std::vector<double>>& columns, int i) -> std::optional<double> {
-        if (i < 0 || i >= static_cast<int>(columns.size()) || columns[static_cast<std::size_t>(i)].empty())
-            return std::nullopt;
-        return present(columns[static_cast<std::size_t>(i)][static_cast<std::size_t>(g)]);
+    const auto at = [](std::optional<double> stored) -> std::optional<double> {
+        return stored ? present(*stored) : std::nullopt;
     };
     switch (col->role) {
     case Role::GeophoneNumber:
@@ -211,9 +209,9 @@ std::optional<double> PickTable::value(int row, int c) const
     case Role::Uncertainty:
         return entryAt(*col, g);
     case Role::ModelTime:
-        return at(mReflectionTimes, col->index);
+        return at(reflectionTimeAt(col->index, g));
     case Role::OtherTime:
-        return at(mOtherTimes, col->index);
+        return at(otherTimeAt(col->index, g));
     case Role::Blank:
         break;
     }
@@ -306,6 +304,15 @@ int PickTable::pickColumn(int group) const
     return 2 + (group - 1) * mStep;
 }
 
+bool PickTable::mayHoldEntries(int c) const
+{
+    const Column* col = column(c);
+    if (!col || (col->role != Role::Pick && col->role != Role::Uncertainty))
+        return false;
+    const Entries* e = entriesOf(*col);
+    return e && !e->seconds.empty();
+}
+
 int PickTable::uncertaintyColumn(int group) const
 {
     const int p = pickColumn(group);
@@ -355,7 +362,153 @@ void PickTable::removeColumn(int at)
     mColumns.erase(mColumns.begin() + at);
 }
 
+namespace {
+
+// The reflector groups a rebuild makes: one per reflector that the last
+// calculation gave times for.  When it gave none (layers added since), the
+// table keeps the single group without model times rather than a group with
+// no columns; `shown` says whether the groups have model times.
+int reflectorGroups(const EarthModel& model, const PickTableView& view, bool& shown)
+{
+    const int L = model.halfSpace();
+    int G = 1;
+    shown = false;
+    if (view.reflections && L >= 2 && model.phones.size() > 1) {
+        G = std::min(L - 1, static_cast<int>(model.phones[1].reflectionTime.size()) - 1);
+        shown = G >= 1;
+        if (!shown)
+            G = 1;
+    }
+    return G;
+}
+
+struct OtherArrival {
+    bool checked;
+    const char* heading;
+    double geophone::*field;
+};
+
+std::vector<OtherArrival> otherArrivalsShown(const PickTableView& view)
+{
+    std::vector<OtherArrival> shown;
+    for (const OtherArrival& o : {OtherArrival{view.airwave, "Airwave", &geophone::airwavetime},
+                                  OtherArrival{view.groundRoll, "Ground Roll", &geophone::groundrolltime},
+                                  OtherArrival{view.direct, "Direct", &geophone::directWaveTime},
+                                  OtherArrival{view.firstRefraction, "Refraction", &geophone::firstRefractionTime}})
+        if (o.checked)
+            shown.push_back(o);
+    return shown;
+}
+
+} // namespace
+
+namespace {
+
+// The model times of n rows in one pass over the known geophones.
+bool copyModelTimes(const PickTable::BorrowedTimes& from, std::size_t n, PickTable::ModelTimes& to,
+                    CalculationProgress* progress)
+{
+    to.reflection.resize(from.groupColumns);
+    for (std::size_t j = 1; j < to.reflection.size(); ++j)
+        to.reflection[j].assign(n, kNothing);
+    to.other.resize(from.others.size());
+    for (std::vector<double>& column : to.other)
+        column.assign(n, kNothing);
+    for (std::size_t g = 1; g <= from.known; ++g) {
+        if (progress && progress->stop.load(std::memory_order_relaxed))
+            return false;
+        const geophone& p = from.phones[g];
+        const std::size_t i = g - 1;
+        const std::size_t reflectors = std::min(to.reflection.size(), p.reflectionTime.size());
+        for (std::size_t j = 1; j < reflectors; ++j)
+            to.reflection[j][i] = modelTime(p.reflectionTime[j]);
+        for (std::size_t o = 0; o < from.others.size(); ++o)
+            to.other[o][i] = modelTime(p.*from.others[o]);
+        if (progress)
+            progress->done.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+} // namespace
+
+PickTable::ModelTimes PickTable::gatherModelTimes(const EarthModel& model, const PickTableView& view,
+                                                  CalculationProgress* progress, bool borrow)
+{
+    ModelTimes times;
+    bool shown = false;
+    const int G = reflectorGroups(model, view, shown);
+    const int n = std::clamp(model.numGeophone, 0, maxGeophones);
+    BorrowedTimes from;
+    from.phones = model.phones.data();
+    from.known = static_cast<std::size_t>(std::max(0, std::min(n, static_cast<int>(model.phones.size()) - 1)));
+    from.groupColumns = shown ? static_cast<std::size_t>(G) + 1 : 1;
+    for (const OtherArrival& o : otherArrivalsShown(view))
+        from.others.push_back(o.field);
+    if (borrow) {
+        times.borrowed = std::move(from);
+        times.complete = true;
+        if (progress)
+            progress->done.fetch_add(n, std::memory_order_relaxed);
+        return times;
+    }
+    times.complete = copyModelTimes(from, static_cast<std::size_t>(n), times, progress);
+    return times;
+}
+
+void PickTable::holdsItsOwnModelTimes()
+{
+    if (!mBorrowed.phones)
+        return;
+    ModelTimes own;
+    copyModelTimes(mBorrowed, static_cast<std::size_t>(mRowCount), own, nullptr);
+    mReflectionTimes = std::move(own.reflection);
+    mOtherTimes = std::move(own.other);
+    mBorrowed = {};
+}
+
+std::optional<double> PickTable::reflectionTimeAt(int group, int g) const
+{
+    if (!mBorrowed.phones) {
+        if (group < 0 || group >= static_cast<int>(mReflectionTimes.size()) ||
+            mReflectionTimes[static_cast<std::size_t>(group)].empty())
+            return std::nullopt;
+        return mReflectionTimes[static_cast<std::size_t>(group)][static_cast<std::size_t>(g)];
+    }
+    // Read as copyModelTimes would have copied it.
+    if (group < 1 || static_cast<std::size_t>(group) >= mBorrowed.groupColumns || mRowCount == 0)
+        return std::nullopt;
+    if (static_cast<std::size_t>(g) >= mBorrowed.known)
+        return kNothing;
+    const geophone& p = mBorrowed.phones[static_cast<std::size_t>(g) + 1];
+    return static_cast<std::size_t>(group) < p.reflectionTime.size()
+               ? modelTime(p.reflectionTime[static_cast<std::size_t>(group)])
+               : kNothing;
+}
+
+std::optional<double> PickTable::otherTimeAt(int slot, int g) const
+{
+    if (!mBorrowed.phones) {
+        if (slot < 0 || slot >= static_cast<int>(mOtherTimes.size()) ||
+            mOtherTimes[static_cast<std::size_t>(slot)].empty())
+            return std::nullopt;
+        return mOtherTimes[static_cast<std::size_t>(slot)][static_cast<std::size_t>(g)];
+    }
+    if (slot < 0 || static_cast<std::size_t>(slot) >= mBorrowed.others.size() || mRowCount == 0)
+        return std::nullopt;
+    if (static_cast<std::size_t>(g) >= mBorrowed.known)
+        return kNothing;
+    const geophone& p = mBorrowed.phones[static_cast<std::size_t>(g) + 1];
+    return modelTime(p.*mBorrowed.others[static_cast<std::size_t>(slot)]);
+}
+
 void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view)
+{
+    ModelTimes times = gatherModelTimes(model, view);
+    updateWavesShown(model, view, times);
+}
+
+void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes& times)
 {
     // The uncertainty columns follow the setting before anything is placed by
     // the column step.
@@ -374,18 +527,8 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
     mTimeUnit = view.timeUnit;
     mDigits = view.significantDigits;
 
-    // Groups: one per reflector that the last calculation gave times for.
-    // When it gave none (layers added since), the table keeps the single
-    // group without model times rather than a group with no columns.
-    const int L = model.halfSpace();
-    int G = 1;
     bool shown = false;
-    if (view.reflections && L >= 2 && model.phones.size() > 1) {
-        G = std::min(L - 1, static_cast<int>(model.phones[1].reflectionTime.size()) - 1);
-        shown = G >= 1;
-        if (!shown)
-            G = 1;
-    }
+    const int G = reflectorGroups(model, view, shown);
     // Later groups keep their picks only while the table had them as groups.
     keepGroups(mHasModelTimes && shown ? std::min(G, mGroups) : 1);
     keepGroups(G);
@@ -407,41 +550,13 @@ void PickTable::updateWavesShown(const EarthModel& model, const PickTableView& v
         }
         mColumns.push_back({j == 1 ? std::string("Refl.1") : "Refl. " + IntStr(j), false, Role::ModelTime, j});
     }
-    struct Other {
-        bool checked;
-        const char* heading;
-        double geophone::*field;
-    };
-    std::vector<double geophone::*> others;
-    for (const Other& o : {Other{view.airwave, "Airwave", &geophone::airwavetime},
-                           Other{view.groundRoll, "Ground Roll", &geophone::groundrolltime},
-                           Other{view.direct, "Direct", &geophone::directWaveTime},
-                           Other{view.firstRefraction, "Refraction", &geophone::firstRefractionTime}}) {
-        if (!o.checked)
-            continue;
-        mColumns.push_back({o.heading, false, Role::OtherTime, static_cast<int>(others.size())});
-        others.push_back(o.field);
-    }
+    const std::vector<OtherArrival> others = otherArrivalsShown(view);
+    for (std::size_t o = 0; o < others.size(); ++o)
+        mColumns.push_back({others[o].heading, false, Role::OtherTime, static_cast<int>(o)});
 
-    // The model times in one pass over the geophones; the columns keep their
-    // room from one rebuild to the next.
-    const auto size = static_cast<std::size_t>(n);
-    mReflectionTimes.resize(shown ? static_cast<std::size_t>(G) + 1 : 1);
-    for (std::size_t j = 1; j < mReflectionTimes.size(); ++j)
-        mReflectionTimes[j].assign(size, kNothing);
-    mOtherTimes.resize(others.size());
-    for (std::vector<double>& times : mOtherTimes)
-        times.assign(size, kNothing);
-    const int known = std::min(n, static_cast<int>(model.phones.size()) - 1);
-    for (int g = 1; g <= known; ++g) {
-        const geophone& p = model.phones[static_cast<std::size_t>(g)];
-        const auto i = static_cast<std::size_t>(g - 1);
-        const std::size_t reflectors = std::min(mReflectionTimes.size(), p.reflectionTime.size());
-        for (std::size_t j = 1; j < reflectors; ++j)
-            mReflectionTimes[j][i] = modelTime(p.reflectionTime[j]);
-        for (std::size_t o = 0; o < others.size(); ++o)
-            mOtherTimes[o][i] = modelTime(p.*others[o]);
-    }
+    std::swap(mReflectionTimes, times.reflection);
+    std::swap(mOtherTimes, times.other);
+    std::swap(mBorrowed, times.borrowed);
 }
 
 void PickTable::changeErrorsView(bool useErrorBars)
@@ -587,17 +702,19 @@ std::string PickTable::updateRMS(double timeUnit) const
     for (int j = 1; j <= mGroups; ++j) {
         // Summed in geophone order, so that sorting the rows leaves it alone.
         const Entries& picks = mPicks[static_cast<std::size_t>(j)];
-        const std::vector<double>& model = mReflectionTimes[static_cast<std::size_t>(j)];
         int n = 0;
         double sum = 0.0;
         for (std::size_t g = 0; g < picks.seconds.size(); ++g) {
             const double pick = picks.seconds[g];
+            if (isNothing(pick))
+                continue;
+            const double model = reflectionTimeAt(j, static_cast<int>(g)).value_or(kNothing);
             // A pick of an arrival that the model does not have is no misfit.
-            if (isNothing(pick) || isNoArrival(model[g]))
+            if (isNoArrival(model))
                 continue;
             // A geophone without a model time (added since the calculation)
             // counts its pick against 0.
-            const double d = (pick - (isNothing(model[g]) ? 0.0 : model[g])) / timeUnit;
+            const double d = (pick - (isNothing(model) ? 0.0 : model)) / timeUnit;
             sum += d * d;
             ++n;
         }

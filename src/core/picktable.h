@@ -21,6 +21,7 @@
 
 #include "core/dixlayer.h"
 #include "core/earthmodel.h"
+#include "core/progress.h"
 
 #include <cstdint>
 #include <optional>
@@ -87,6 +88,9 @@ public:
     int groupCount() const { return mGroups; }
     bool hasModelTimes() const { return mHasModelTimes; }
     int pickColumn(int group) const;          // -1 for a group the table lacks
+    // True for a pick or uncertainty column whose group has held entries;
+    // false means the column holds none.
+    bool mayHoldEntries(int column) const;
     int uncertaintyColumn(int group) const;   // -1 without uncertainties
     int modelTimeColumn(int group) const;     // -1 without model times
 
@@ -102,6 +106,37 @@ public:
     // display settings and every model time.  Picks of group 1, and of later
     // groups that the table already had, survive.
     void updateWavesShown(const EarthModel& model, const PickTableView& view);
+
+    // The model times a rebuild takes, gathered apart from the table (on a
+    // thread of its own, say): by group from 1, and of the other arrivals
+    // shown.  With progress, geophones are counted in progress.done and the
+    // gathering ends early once progress.stop is set (complete is then
+    // false).  Borrowed, the times are not copied: the table reads them from
+    // the model's geophones, which must then stay where they are, unchanged,
+    // until the table is rebuilt or holdsItsOwnModelTimes() has copied them
+    // (moving the model keeps its geophones where they are).
+    struct BorrowedTimes {
+        const geophone* phones = nullptr;   // [1 .. known] read
+        std::size_t known = 0;
+        std::size_t groupColumns = 1;       // reflector groups with times, and one
+        std::vector<double geophone::*> others;
+    };
+    struct ModelTimes {
+        std::vector<std::vector<double>> reflection;
+        std::vector<std::vector<double>> other;
+        BorrowedTimes borrowed;
+        bool complete = false;
+    };
+    static ModelTimes gatherModelTimes(const EarthModel& model, const PickTableView& view,
+                                       CalculationProgress* progress = nullptr, bool borrow = false);
+    // Copies the model times the table borrows, so that the model's
+    // geophones may change.
+    void holdsItsOwnModelTimes();
+    bool borrowsModelTimes() const { return mBorrowed.phones != nullptr; }
+    // The same rebuild with the times gathered for this model and view;
+    // `times` gets the table's former model times (to be freed when it
+    // suits the caller).
+    void updateWavesShown(const EarthModel& model, const PickTableView& view, ModelTimes& times);
 
     // Inserts (on) or removes (off) one uncertainty column per pick group.
     // Calling it again with the same setting changes nothing.
@@ -200,6 +235,11 @@ private:
     // Model times by group (index 0 unused) and of the other arrivals shown.
     std::vector<std::vector<double>> mReflectionTimes;
     std::vector<std::vector<double>> mOtherTimes;
+    BorrowedTimes mBorrowed;
+    // A model time as the table holds it (with its markers for nothing and
+    // no arrival), or none for a column that does not exist.
+    std::optional<double> reflectionTimeAt(int group, int geophoneIndex) const;
+    std::optional<double> otherTimeAt(int slot, int geophoneIndex) const;
 
     double mSpacing = 0.0;      // the spread of the last rebuild (m)
     double mShotOffset = 0.0;

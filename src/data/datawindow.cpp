@@ -2,6 +2,7 @@
 
 #include "core/utilities.h"
 #include "data/picktablemodel.h"
+#include "platform/backgroundwork.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
 #include "platform/windowplacing.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -112,10 +114,16 @@ void DataWindow::refreshTable()
 
 PickTableView DataWindow::view() const
 {
+    const ModelWindowLink* m = myModelTable.get();
+    return viewOf(m);
+}
+
+PickTableView DataWindow::viewOf(const ModelWindowLink* m)
+{
     PickTableView v;
     v.useErrorBars = Utilities::useErrorBars;
     v.significantDigits = Utilities::significantDigits;
-    if (const ModelWindowLink* m = myModelTable.get()) {
+    if (m) {
         const ArrivalsShown shown = m->arrivalsShown();
         v.reflections = shown.reflections;
         v.airwave = shown.airwave;
@@ -132,16 +140,99 @@ PickTableView DataWindow::view() const
 bool DataWindow::start(ModelWindowLink& model)
 {
     myModelTable = &model;
-    rebuild(true);
-    return true;
+    return rebuildFromModel(true);
 }
 
 void DataWindow::updateWavesShown()
 {
-    rebuild(false);
+    rebuildFromModel(false);
 }
 
-void DataWindow::rebuild(bool closeEmptyFit)
+namespace {
+
+// A rebuild gathers this many model times a geophone at most.
+double modelTimesOf(const EarthModel& m)
+{
+    return static_cast<double>(std::max(0, m.numGeophone)) * (std::max(1, m.halfSpace()) + 4);
+}
+
+// The Data window's rebuild for a model whose times take long to gather.
+class DataRebuildUpdate : public WindowUpdate {
+public:
+    DataRebuildUpdate(const EarthModel& next, PickTableView view, std::function<void(PickTable::ModelTimes)> commit)
+        : mNext(next), mView(view), mCommit(std::move(commit))
+    {
+    }
+    int steps() const override { return std::max(0, mNext.numGeophone); }
+    bool prepare(CalculationProgress& progress) override
+    {
+        // A large model's times are read where the model keeps them: it tells
+        // the window before its geophones change.
+        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, modelTimesOf(mNext) > longWorkLimit());
+        return mTimes.complete;
+    }
+    void commit() override { mCommit(std::move(mTimes)); }
+
+private:
+    const EarthModel& mNext;
+    PickTableView mView;
+    std::function<void(PickTable::ModelTimes)> mCommit;
+    PickTable::ModelTimes mTimes;
+};
+
+} // namespace
+
+std::unique_ptr<WindowUpdate> DataWindow::rebuildUpdate(ModelWindowLink& model, const EarthModel& next,
+                                                        ModelChange change, double oldTimeUnit)
+{
+    QPointer<DataWindow> self(this);
+    ModelWindowLink* m = &model;
+    const auto commit = [self, m, change, oldTimeUnit](PickTable::ModelTimes times) {
+        if (!self)
+            return;
+        switch (change) {
+        case ModelChange::Times:
+            self->myModelTable = m;
+            self->rebuild(true, std::move(times));
+            break;
+        case ModelChange::DistanceUnit:
+            self->rebuild(false, std::move(times));
+            break;
+        case ModelChange::TimeUnit:
+            self->mDelegate->finishEdit();
+            self->mTable.timeUnitsChange(oldTimeUnit, m->displayUnits().time);
+            self->rebuild(false, std::move(times));
+            break;
+        }
+    };
+    return std::make_unique<DataRebuildUpdate>(next, viewOf(m), commit);
+}
+
+bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()>& beforeRebuild)
+{
+    const ModelWindowLink* m = myModelTable.get();
+    if (!m)
+        return true;
+    // A large model's times are gathered behind the progress dialog; Cancel
+    // leaves the table as it was.
+    const EarthModel& model = m->earthModel();
+    const PickTableView shown = view();
+    const bool isLong = modelTimesOf(model) > longWorkLimit();
+    PickTable::ModelTimes times;
+    if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone), isLong,
+                 [&](CalculationProgress& progress) {
+                     times = PickTable::gatherModelTimes(model, shown, &progress, isLong);
+                     return times.complete;
+                 },
+                 this))
+        return false;
+    if (beforeRebuild)
+        beforeRebuild();
+    rebuild(closeEmptyFit, std::move(times));
+    return true;
+}
+
+void DataWindow::rebuild(bool closeEmptyFit, PickTable::ModelTimes times)
 {
     const ModelWindowLink* m = myModelTable.get();
     if (!m)
@@ -149,7 +240,10 @@ void DataWindow::rebuild(bool closeEmptyFit)
     mDelegate->finishEdit();
     // The rebuild puts the rows back in geophone order, sizes them to the
     // spread and shows or hides the uncertainty columns as the setting says.
-    mTable.updateWavesShown(m->earthModel(), view());
+    mTable.updateWavesShown(m->earthModel(), view(), times);
+    // The former model times go once the event loop comes round again:
+    // freeing many takes a while.
+    QTimer::singleShot(0, this, [former = std::make_shared<PickTable::ModelTimes>(std::move(times))] {});
     refreshTable();
     reloadPlot();
     if (!reloadFit() && closeEmptyFit && myFitWindow) {
@@ -215,14 +309,15 @@ void DataWindow::changeErrorsView()
 
 void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
 {
-    mDelegate->finishEdit();
-    mTable.timeUnitsChange(oldUnit, newUnit);
-    rebuild(false);
+    rebuildFromModel(false, [this, oldUnit, newUnit] {
+        mDelegate->finishEdit();
+        mTable.timeUnitsChange(oldUnit, newUnit);
+    });
 }
 
 void DataWindow::distanceUnitChange()
 {
-    rebuild(false);
+    rebuildFromModel(false);
 }
 
 dixLayer DataWindow::invertReflection(int column) const

@@ -41,7 +41,11 @@ public:
 
     // ---- DataWindowLink ----
     QWidget* window() override { return this; }
+    // Binds the window and rebuilds its table; false when the user
+    // cancelled a long rebuild (the table is then as it was).
     bool start(ModelWindowLink& model) override;
+    std::unique_ptr<WindowUpdate> rebuildUpdate(ModelWindowLink& model, const EarthModel& next, ModelChange change,
+                                                double oldTimeUnit) override;
     void updateWavesShown() override;
     void updateRMS() override;
     void distanceUnitChange() override;
@@ -59,9 +63,11 @@ public:
     dixLayer invertReflection(int column) const override;
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
     void forgetFitWindow(FitWindowLink* fit) override;
+    void modelGeophonesChanging() override { mTable.holdsItsOwnModelTimes(); }
 
     // What the table reads from the model window.
     PickTableView view() const;
+    static PickTableView viewOf(const ModelWindowLink* model);
 
     // ---- cell editing (the table's handlers) ----
     // A key typed into a cell (its character code, see classicKeyCode); true
@@ -123,10 +129,14 @@ private:
     void fitMisfitLine();
     void TimesListBox_Open();
     void setModifiedMark(bool on);
-    // The one rebuild of the table from the model: the Plot and Fit windows'
-    // picks and the misfit follow.  A Fit window that finds no pick at all
-    // is closed when closeEmptyFit is set.
-    void rebuild(bool closeEmptyFit);
+    // The one rebuild of the table from the model with its model times
+    // gathered: the Plot and Fit windows' picks and the misfit follow.  A Fit
+    // window that finds no pick at all is closed when closeEmptyFit is set.
+    void rebuild(bool closeEmptyFit, PickTable::ModelTimes times);
+    // The rebuild with the times gathered first (behind the progress dialog
+    // when that takes long), then beforeRebuild, when given; false when the
+    // user cancelled the gathering, which leaves everything as it was.
+    bool rebuildFromModel(bool closeEmptyFit, const std::function<void()>& beforeRebuild = {});
     void reloadPlot();
     // The Fit window's picks; false when it found none.
     bool reloadFit();

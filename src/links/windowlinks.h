@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DataWindowLink;
@@ -30,6 +31,26 @@ struct DisplayUnits {
     double distance = 1.0;
     double time = 0.001;
     double speed = 1.0;
+};
+
+// What changed for the windows that show the model: its times (a new
+// calculation), or the display unit of distances or of times.
+enum class ModelChange { Times, DistanceUnit, TimeUnit };
+
+// A window's long work for a model, in two halves.  prepare() may run on a
+// thread of its own while the event loop runs: it reads only the model it
+// was made for, which nobody changes meanwhile, and what it took from its
+// window when it was made.  commit() then runs on the window's thread, once
+// the model window holds that model, and shows the result.  An update
+// dropped without commit() leaves its window as it was.
+class WindowUpdate {
+public:
+    virtual ~WindowUpdate() = default;
+    // How many steps prepare() counts in progress.done.
+    virtual int steps() const = 0;
+    // False when progress.stop ended it early.
+    virtual bool prepare(CalculationProgress& progress) = 0;
+    virtual void commit() = 0;
 };
 
 // The windows whose rectangles the model window keeps for their next opening.
@@ -137,6 +158,16 @@ public:
     virtual void changeErrorsView() = 0;
     // The picks have changes not saved to a data file.
     virtual bool changed() const = 0;
+    // The rebuild that start(model), distanceUnitChange() or
+    // timeUnitsChange(oldTimeUnit, ...) makes, prepared for `next`, the
+    // model that the model window holds when commit() runs; null when the
+    // window has no long work to prepare.
+    virtual std::unique_ptr<WindowUpdate> rebuildUpdate(ModelWindowLink& model, const EarthModel& next,
+                                                        ModelChange change, double oldTimeUnit)
+    {
+        (void)model, (void)next, (void)change, (void)oldTimeUnit;
+        return nullptr;
+    }
     // The Fit window opened from this Data window, or null.
     virtual FitWindowLink* fitWindow() const = 0;
     // Opens this Data window's Fit window, or shows the open one: true when
@@ -149,6 +180,9 @@ public:
     virtual const PickTable& pickTable() const = 0;
     // The fit of one pick column (2 + (j - 1) * S for reflector j).
     virtual dixLayer invertReflection(int column) const = 0;
+    // The model window's geophones are about to change (or go) without a new
+    // calculation: whatever the window reads of them it now keeps itself.
+    virtual void modelGeophonesChanging() {}
     // The model window it belongs to, or null.
     virtual ModelWindowLink* modelWindow() const = 0;
     // Its Fit window is closing: the Data window no longer refers to it.
@@ -179,10 +213,22 @@ public:
     virtual ~PlotWindowLink() = default;
     virtual QWidget* window() = 0;
     virtual bool loadModelData(ModelWindowLink& model) = 0;
+    // loadModelData(model) prepared for `next` shown in `units`, the model
+    // and units that the model window has when commit() runs; null when the
+    // window has no long work to prepare.
+    virtual std::unique_ptr<WindowUpdate> modelDataUpdate(ModelWindowLink& model, const EarthModel& next,
+                                                          const DisplayUnits& units)
+    {
+        (void)model, (void)next, (void)units;
+        return nullptr;
+    }
     virtual bool loadObservations(DataWindowLink& data) = 0;
     virtual void resetLines() = 0;
     // The Data window whose picks it shows has closed.
     virtual void clearDataWindow() {}
+    // The model window's geophones are about to change (or go) without a new
+    // calculation: whatever the window reads of them it now keeps itself.
+    virtual void modelGeophonesChanging() {}
     // The pulse length setting has a new value: the traces are built again
     // with it (stand-ins may leave it out).
     virtual void pulseLengthChange() {}

@@ -57,21 +57,22 @@ bool ModelTable::OpenModel(const QString& path)
         }
     }
 
-    loading = true;
-    model = std::move(m);
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
-
-    fitLayerRows();
-
-    EditGeophoneSpace->setText(qs(Str(spacing / distanceUnit)));
-    EditShotOffset->setText(qs(Str(shotOffset / distanceUnit)));
-    EditNumGeophones->setText(qs(IntStr(numGeophone)));
-    updateLayers();
-    updatePhones();
-    // One calculation tells every open window of the new model.
-    calculateTimes();
-
-    loading = false;
+    // The new model is calculated, with everything the open windows make of
+    // it, before this window takes it over: a calculation the user cancels
+    // leaves the open model and every window as they were.
+    ::updatePhones(m);
+    CalcButton->setFocus();
+    if (!calculateAndTakeOver(m, [&] {
+            loading = true;
+            setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+            fitLayerRows();
+            EditGeophoneSpace->setText(qs(Str(spacing / distanceUnit)));
+            EditShotOffset->setText(qs(Str(shotOffset / distanceUnit)));
+            EditNumGeophones->setText(qs(IntStr(numGeophone)));
+            updateLayers();
+            loading = false;
+        }))
+        return false;
     changed = false;
     setModifiedMark(false);
     return true;

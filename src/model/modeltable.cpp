@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +117,7 @@ ModelTable::ModelTable() : ProgramWindow(QSize(designWidth, designHeight))
 
 ModelTable::~ModelTable()
 {
+    letWindowsKeepTheirTimes();
     mDelegate->forgetOwner();
     // The base class hides the window on its way out, which takes the focus
     // from a field and would run its handlers on a half-destroyed window.
@@ -642,6 +644,8 @@ void ModelTable::EditNumGeophones_TextChange()
     // fraction or a huge count is refused like a zero.
     if (v >= 1 && v <= maxGeophones && v == std::floor(v)) {
         const bool differs = Int32(v) != numGeophone;
+        if (static_cast<std::size_t>(v) + 1 != phones.size())
+            letWindowsKeepTheirTimes();
         numGeophone = Int32(v);
         phones.resize(static_cast<std::size_t>(numGeophone) + 1);
         updatePhones();
@@ -755,40 +759,118 @@ void ModelTable::calculateTimes()
     calculate();
 }
 
-bool ModelTable::computeTimes()
+namespace {
+
+// What a calculation starts from: the model as the window holds it, its
+// geophones placed but without times.
+EarthModel uncalculated(const EarthModel& m)
 {
-    if (calculationWork(model) <= backgroundWork) {
-        ::calculateTimes(model);
-        return true;
+    EarthModel next;
+    next.layers = m.layers;
+    next.numGeophone = m.numGeophone;
+    next.shotOffset = m.shotOffset;
+    next.spacing = m.spacing;
+    next.phones.resize(m.phones.size());
+    for (std::size_t g = 0; g < m.phones.size(); ++g) {
+        next.phones[g].x = m.phones[g].x;
+        next.phones[g].observedTime = m.phones[g].observedTime;
     }
-    // A large model is computed on a copy, on threads of their own, while
-    // the windows keep painting; they see the model only when it is whole.
-    if (mCalculating)
+    return next;
+}
+
+} // namespace
+
+bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
+                                const std::function<void()>& takeOver)
+{
+    const EarthModel& target = next ? *next : model;
+    std::unique_ptr<WindowUpdate> plot = myPlotWindow ? myPlotWindow->modelDataUpdate(*this, target, units) : nullptr;
+    std::unique_ptr<WindowUpdate> data =
+        myDataWindow ? myDataWindow->rebuildUpdate(*this, target, change, oldTimeUnit) : nullptr;
+    const double windowWork = static_cast<double>(std::max(0, target.numGeophone)) *
+                              (std::max(1, target.halfSpace()) + 4) * ((plot ? 1 : 0) + (data ? 1 : 0));
+    const bool isLong = (next && calculationWork(*next) > backgroundWork) || windowWork > longWorkLimit();
+    // The windows show the model only once it and all they make of it are
+    // whole; Cancel leaves everything as it was.
+    if (isLong && mCalculating)
         return false;
+    const bool outer = !mCalculating;
     mCalculating = true;
     const struct Done {
         bool& flag;
-        ~Done() { flag = false; }
-    } done{mCalculating};
-    EarthModel copy = model;
-    CalculationProgress progress;
-    if (!runInBackground(QStringLiteral("Calculating the arrival times..."), copy.numGeophone, progress,
-                         [&copy, &progress] { ::calculateTimes(copy, calculationThreads(copy), progress); }, this))
+        bool outer;
+        ~Done()
+        {
+            if (outer)
+                flag = false;
+        }
+    } done{mCalculating, outer};
+    const int steps =
+        (next ? std::max(0, next->numGeophone) : 0) + (plot ? plot->steps() : 0) + (data ? data->steps() : 0);
+    const QString label =
+        next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
+    if (!runWork(label, steps, isLong,
+                 [&](CalculationProgress& progress) {
+                     if (next && !::calculateTimes(*next, calculationThreads(*next), progress))
+                         return false;
+                     return (!plot || plot->prepare(progress)) && (!data || data->prepare(progress));
+                 },
+                 this))
         return false;
-    model = std::move(copy);
+
+    // The old model goes once the windows have let go of it, and only when
+    // the event loop comes round again: freeing a large one takes a while.
+    std::shared_ptr<EarthModel> old;
+    if (next) {
+        old = std::make_shared<EarthModel>(std::exchange(model, std::move(*next)));
+        QTimer::singleShot(0, this, [old] {});
+    }
+    if (takeOver)
+        takeOver();
+    // The Plot and cross-section windows rebuild from the model first; the
+    // Data window's one rebuild then reloads the picks into the Plot and Fit
+    // windows, so that each window reloads once.
+    if (plot)
+        plot->commit();
+    else if (myPlotWindow)
+        myPlotWindow->loadModelData(*this);
+    if (mySectionWindow)
+        mySectionWindow->loadModelData(*this);
+    if (data) {
+        data->commit();
+    } else if (myDataWindow) {
+        switch (change) {
+        case ModelChange::Times:
+            myDataWindow->start(*this);
+            break;
+        case ModelChange::DistanceUnit:
+            myDataWindow->distanceUnitChange();
+            break;
+        case ModelChange::TimeUnit:
+            myDataWindow->timeUnitsChange(oldTimeUnit, timeUnit);
+            break;
+        }
+    }
     return true;
 }
 
 bool ModelTable::calculate()
 {
     CalcButton->setFocus();
-    if (!computeTimes()) {
+    EarthModel next = uncalculated(model);
+    if (!calculateAndTakeOver(next, {})) {
         // Cancelled: the previous times stay, and so does every window.
         StatusText->setText(notCalculated);
         CalcButton->setEnabled(true);
         return false;
     }
-    updateTimes(ModelChange::Times);
+    return true;
+}
+
+bool ModelTable::calculateAndTakeOver(EarthModel& next, const std::function<void()>& takeOver)
+{
+    if (!refreshWindows(&next, ModelChange::Times, displayUnits(), 0.0, takeOver))
+        return false;
     if (myPlotWindow) {
         myPlotWindow->resetLines();
         myPlotWindow->window()->update();
@@ -800,26 +882,15 @@ bool ModelTable::calculate()
 
 void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
 {
-    // The Plot and cross-section windows rebuild from the model first; the
-    // Data window's one rebuild then reloads the picks into the Plot and Fit
-    // windows, so that each window reloads once.
+    refreshWindows(nullptr, change, displayUnits(), oldTimeUnit, {});
+}
+
+void ModelTable::letWindowsKeepTheirTimes()
+{
     if (myPlotWindow)
-        myPlotWindow->loadModelData(*this);
-    if (mySectionWindow)
-        mySectionWindow->loadModelData(*this);
-    if (!myDataWindow)
-        return;
-    switch (change) {
-    case ModelChange::Times:
-        myDataWindow->start(*this);
-        break;
-    case ModelChange::DistanceUnit:
-        myDataWindow->distanceUnitChange();
-        break;
-    case ModelChange::TimeUnit:
-        myDataWindow->timeUnitsChange(oldTimeUnit, timeUnit);
-        break;
-    }
+        myPlotWindow->modelGeophonesChanging();
+    if (myDataWindow)
+        myDataWindow->modelGeophonesChanging();
 }
 
 void ModelTable::updatePhones()
@@ -831,24 +902,22 @@ void ModelTable::updatePhones()
 
 void ModelTable::distanceSwitch(double target, const QString& word)
 {
-    distanceUnit = target;
-    layerTable->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
-    const bool km = target == 1000;
-    if (km) {
-        Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), false);
-        Menu::instance().setChecked(QStringLiteral("Unitskilometers"), true);
-    } else {
-        Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), true);
-        Menu::instance().setChecked(QStringLiteral("Unitskilometers"), false);
-    }
-    updateLayers();
-    shotOffsetLabel->setText(QStringLiteral("Shot offset (%1)").arg(word));
-    fitLabel(shotOffsetLabel);
-    EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
-    spacingLabel->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
-    fitLabel(spacingLabel);
-    EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
-    updateTimes(ModelChange::DistanceUnit);
+    // The windows are made ready for the new unit first; Cancel of that
+    // leaves the unit as it was.
+    refreshWindows(nullptr, ModelChange::DistanceUnit, {target, timeUnit, speedUnit}, 0.0, [&] {
+        distanceUnit = target;
+        layerTable->horizontalHeaderItem(1)->setText(QStringLiteral("Thickness (%1)").arg(word));
+        updateLayers();
+        shotOffsetLabel->setText(QStringLiteral("Shot offset (%1)").arg(word));
+        fitLabel(shotOffsetLabel);
+        EditShotOffset->setText(StrQ(shotOffset / distanceUnit));
+        spacingLabel->setText(QStringLiteral("Geophone spacing (%1)").arg(word));
+        fitLabel(spacingLabel);
+        EditGeophoneSpace->setText(StrQ(spacing / distanceUnit));
+    });
+    const bool km = distanceUnit == 1000;
+    Menu::instance().setChecked(QStringLiteral("Unitsmetersm"), !km);
+    Menu::instance().setChecked(QStringLiteral("Unitskilometers"), km);
 }
 
 bool ModelTable::changeToKilometers()
@@ -894,11 +963,11 @@ bool ModelTable::changeToMps()
 void ModelTable::timeSwitch(double target)
 {
     const double old = timeUnit;
-    timeUnit = target;
-    const bool seconds = target == 1;
+    refreshWindows(nullptr, ModelChange::TimeUnit, {distanceUnit, target, speedUnit}, old,
+                   [&] { timeUnit = target; });
+    const bool seconds = timeUnit == 1;
     Menu::instance().setChecked(QStringLiteral("Unitssecondss"), seconds);
     Menu::instance().setChecked(QStringLiteral("Unitsmillisecondsms"), !seconds);
-    updateTimes(ModelChange::TimeUnit, old);
 }
 
 bool ModelTable::changeToMilliseconds()
@@ -1027,18 +1096,24 @@ void ModelTable::OpenDataWindow()
         return;
     if (auto* placed = qobject_cast<ProgramWindow*>(data->window()))
         placeAtLimits(*placed, dataWinLimits);
-    // Registered before it starts, so that the rebuilds it sets off find it.
+    // Registered before it starts, so that the rebuilds it sets off find it;
+    // a start that the user cancelled opens nothing.
     myDataWindow = data;
-    data->start(*this);
+    if (!data->start(*this)) {
+        myDataWindow = nullptr;
+        delete data->window();
+        return;
+    }
     data->window()->show();
 }
 
 // Shows the open window of a kind; else makes one, places it at the kept
-// rectangle and hands it the model, and keeps it when it takes the model
-// (after `prepare`, when given).  Null when there is none to show.
+// rectangle and hands it the model (bind), and keeps it when it takes the
+// model (after `prepare`, when given).  Null when there is none to show.
 template <class Link>
 Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>& make,
-                                      const Utilities::WindowLimits& limits, void (*prepare)(Link&))
+                                      const Utilities::WindowLimits& limits, const std::function<bool(Link&)>& bind,
+                                      void (*prepare)(Link&))
 {
     if (kept) {
         bringForward(kept->window());
@@ -1050,8 +1125,9 @@ Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>&
     if (auto* placed = qobject_cast<ProgramWindow*>(made->window()))
         placeAtLimits(*placed, limits);
     // A window that could not take the model is not kept (the cross-section
-    // window then tells the user and closes itself).
-    if (!made->loadModelData(*this))
+    // window then tells the user and closes itself); one whose binding the
+    // user cancelled is closed again.
+    if (!bind(*made))
         return nullptr;
     if (prepare)
         prepare(*made);
@@ -1059,16 +1135,34 @@ Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>&
     return made;
 }
 
+bool ModelTable::bindPlotWindow(PlotWindowLink& plot)
+{
+    // The traces of a large model are built behind the progress dialog.
+    std::unique_ptr<WindowUpdate> update = plot.modelDataUpdate(*this, model, displayUnits());
+    if (!update)
+        return plot.loadModelData(*this);
+    const double work = static_cast<double>(std::max(0, numGeophone)) * (std::max(1, model.halfSpace()) + 4);
+    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), work > longWorkLimit(),
+                 [&](CalculationProgress& progress) { return update->prepare(progress); }, this)) {
+        delete plot.window();
+        return false;
+    }
+    update->commit();
+    return true;
+}
+
 PlotWindowLink* ModelTable::OpenPlotWindow()
 {
-    return openDependentWindow<PlotWindowLink>(myPlotWindow, windowMakers().plotWindow, PlotWinLimits,
-                                               [](PlotWindowLink& plot) { plot.resetLines(); });
+    return openDependentWindow<PlotWindowLink>(
+        myPlotWindow, windowMakers().plotWindow, PlotWinLimits,
+        [this](PlotWindowLink& plot) { return bindPlotWindow(plot); }, [](PlotWindowLink& plot) { plot.resetLines(); });
 }
 
 SectionWindowLink* ModelTable::OpenSectionWindow()
 {
-    return openDependentWindow<SectionWindowLink>(mySectionWindow, windowMakers().sectionWindow, sectionWinLimits,
-                                                  nullptr);
+    return openDependentWindow<SectionWindowLink>(
+        mySectionWindow, windowMakers().sectionWindow, sectionWinLimits,
+        [this](SectionWindowLink& section) { return section.loadModelData(*this); }, nullptr);
 }
 
 void ModelTable::forgetWindow(QWidget* window)

@@ -111,7 +111,6 @@ public:
     bool calculate();
     // What changed for the other windows: each reloads once, the Data window
     // through the operation that fits the change.
-    enum class ModelChange { Times, DistanceUnit, TimeUnit };
     void updateTimes(ModelChange change = ModelChange::Times, double oldTimeUnit = 0.0);
     void updatePhones();
 
@@ -135,8 +134,9 @@ public:
 
     // ---- model files, printing, copying and the Window menu
     //      (modelcommands.cpp) ----
-    // Replaces the model with the one in the file; false when the file was
-    // refused, which leaves the open model as it was.
+    // Replaces the model with the one in the file, calculated; false when
+    // the file was refused or the user cancelled its calculation, either of
+    // which leaves the open model and every window as they were.
     bool OpenModel(const QString& path) override;
     bool _FileSaveModel_Action();
     // Passes File > Open on to the application.
@@ -225,12 +225,28 @@ private:
     static void bringForward(QWidget* window);
     template <class Link>
     Link* openDependentWindow(Link*& kept, const std::function<Link*()>& make, const Utilities::WindowLimits& limits,
-                              void (*prepare)(Link&));
+                              const std::function<bool(Link&)>& bind, void (*prepare)(Link&));
     void setModifiedMark(bool on);
     // The model has an edit not saved to a model file.
     void markChanged();
-    // Fills every geophone's times; false when cancelled.
-    bool computeTimes();
+    // Brings every open window up to date with next (calculated here) or,
+    // without it, with the model as it is, shown in units.  Long work - the
+    // calculation, the Plot window's traces, the Data window's model times -
+    // runs on threads of its own behind the progress dialog; then next is
+    // taken over, takeOver runs (it shows the change in this window) and the
+    // windows show theirs.  False when the user cancelled: nothing changed.
+    bool refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
+                        const std::function<void()>& takeOver);
+    // Calculates next and takes it over as refreshWindows does; then the
+    // status and the changed mark say so.  False when cancelled.
+    bool calculateAndTakeOver(EarthModel& next, const std::function<void()>& takeOver);
+    // The Plot and Data windows may read the model's times where the model
+    // keeps them; before its geophones change without a calculation (or go),
+    // they keep what they show themselves.
+    void letWindowsKeepTheirTimes();
+    // Binds a new Plot window, its traces built behind the progress dialog
+    // when they take long; a cancelled binding closes the window.
+    bool bindPlotWindow(PlotWindowLink& plot);
     void setCell(int row, int column, const QString& text);
     void setCellEditable(int row, int column, bool editable);
     // A numbered row for every layer (rows beyond are left to updateLayers),

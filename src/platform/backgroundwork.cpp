@@ -20,7 +20,23 @@ std::chrono::milliseconds& delaySetting()
     return delay;
 }
 
+double& longWorkSetting()
+{
+    static double items = 4e6;
+    return items;
+}
+
 } // namespace
+
+double longWorkLimit()
+{
+    return longWorkSetting();
+}
+
+void setLongWorkLimit(double items)
+{
+    longWorkSetting() = items;
+}
 
 std::chrono::milliseconds progressDelay()
 {
@@ -110,4 +126,14 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
     if (failure)
         std::rethrow_exception(failure);
     return !progress.stop;
+}
+
+bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
+             QWidget* owner)
+{
+    CalculationProgress progress;
+    if (!isLong)
+        return work(progress);
+    bool ended = false;
+    return runInBackground(label, total, progress, [&] { ended = work(progress); }, owner) && ended;
 }

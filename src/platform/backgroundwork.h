@@ -20,6 +20,18 @@ class QWidget;
 bool runInBackground(const QString& label, int total, CalculationProgress& progress,
                      const std::function<void()>& work, QWidget* owner = nullptr);
 
+// Work that counts its own steps in the progress it is given and answers
+// false when it ended early: here and now when it is short, else as
+// runInBackground runs it.  True when it ran to its end.
+bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
+             QWidget* owner = nullptr);
+
+// How much a window's work for a model (model times to gather, arrivals to
+// lay out) may hold before it leaves the window's thread: four million
+// items, unless set otherwise (tests do).
+double longWorkLimit();
+void setLongWorkLimit(double items);
+
 // How long work may run before the progress dialog shows: half a second,
 // unless set otherwise (tests do).
 std::chrono::milliseconds progressDelay();

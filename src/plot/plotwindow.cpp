@@ -6,10 +6,11 @@
 #include "core/picktable.h"
 #include "core/refractioninversion.h"
 #include "core/seismogram.h"
+#include "core/seismogramtraces.h"
 #include "core/utilities.h"
-#include "core/wigglething.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
+#include "platform/backgroundwork.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qtext.h"
@@ -17,6 +18,8 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <algorithm>
@@ -191,6 +194,7 @@ void PlotWindow::Event_Open()
     myPlotCanvas->ColorVis = QColor(QRgb(0xFF2020));
     myPlotCanvas->ColorSel = QColor(QRgb(0x2020FF));
     myPlotCanvas->showLines = true;
+    myPlotCanvas->traceColor = traceColor;
     myPlotCanvas->reverse_y = true;
     myPlotCanvas->reverse_x = false;
     makePulse();
@@ -253,29 +257,112 @@ void PlotWindow::myPlotCanvas_MyMessage(const LineReadout& readout)
 
 // ---------------------------------------------------------------- binding
 
-void PlotWindow::resizePoints(std::size_t count)
+void PlotWindow::clearPoints()
 {
     SectionCanvas& c = *myPlotCanvas;
-    if (c.xd_Data.size() == count + 1 && c.pointCount() == count)
-        return;
     for (auto* v : {&c.xd_Data, &c.yd_Data, &c.xd_err, &c.yd_err})
-        v->resize(count + 1, 0.0);
+        v->assign(1, 0.0);
     for (auto* v : {&c.shape, &c.pt_vis})
-        v->resize(count + 1, 0);
+        v->assign(1, 0);
+    mPointGroups.assign(1, 0);
+}
+
+PlotWindow::ModelInputs PlotWindow::modelInputs(ModelWindowLink& mt, const EarthModel& model,
+                                                const DisplayUnits& units) const
+{
+    const SectionCanvas& c = *myPlotCanvas;
+    ModelInputs in;
+    in.model = &model;
+    in.pulse = pulse;
+    // An empty field has both limits computed anew, in the unit in force
+    // before the binding.
+    in.needsRange = MaxTimeEF->text().isEmpty() || MinTimeEF->text().isEmpty();
+    in.rangeTimeUnit = currTimeUnit;
+    in.traces.shown = mt.arrivalsShown();
+    in.traces.timeUnit = units.time;
+    in.traces.distanceUnit = units.distance;
+    in.traces.pulseLength = Utilities::pulseLength;
+    // The distance range: the outer geophones and half the spread per
+    // geophone beyond them; without geophones the range stays.
+    in.traces.yMin = c.y_Min;
+    in.traces.yMax = c.y_Max;
+    const int n = std::max(0, model.numGeophone);
+    // A large model's arrivals are not copied but read from the model, which
+    // tells this window before its geophones change.
+    if (static_cast<double>(n) * (std::max(1, model.halfSpace()) + 4) > longWorkLimit())
+        in.holding = TraceHolding::Borrowed;
+    if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
+        const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
+        in.traces.yMin = std::min(a, b) / units.distance;
+        in.traces.yMax = std::max(a, b) / units.distance;
+        const double margin = ((in.traces.yMax - in.traces.yMin) / n) / 2;
+        in.traces.yMax += margin;
+        in.traces.yMin -= margin;
+    }
+    return in;
+}
+
+PlotWindow::ModelData PlotWindow::prepareModelData(const ModelInputs& in, CalculationProgress* progress)
+{
+    ModelData data;
+    if (in.needsRange)
+        data.range = allArrivalsRange(*in.model, in.traces.shown, in.rangeTimeUnit, in.traces.pulseLength);
+    data.traces = std::make_shared<const SeismogramTraces>(*in.model, in.pulse, in.traces, progress, in.holding);
+    return data;
+}
+
+namespace {
+
+// The Plot window's binding to a model whose traces take long to build.
+class PlotModelUpdate : public WindowUpdate {
+public:
+    PlotModelUpdate(PlotWindow& plot, ModelWindowLink& model, PlotWindow::ModelInputs inputs)
+        : mPlot(&plot), mModel(&model), mInputs(std::move(inputs))
+    {
+    }
+    int steps() const override { return std::max(0, mInputs.model->numGeophone); }
+    bool prepare(CalculationProgress& progress) override
+    {
+        mData = PlotWindow::prepareModelData(mInputs, &progress);
+        return mData.traces->built();
+    }
+    void commit() override
+    {
+        if (mPlot)
+            mPlot->loadModelData(*mModel, std::move(mData));
+    }
+
+private:
+    QPointer<PlotWindow> mPlot;
+    ModelWindowLink* mModel;
+    PlotWindow::ModelInputs mInputs;
+    PlotWindow::ModelData mData;
+};
+
+} // namespace
+
+std::unique_ptr<WindowUpdate> PlotWindow::modelDataUpdate(ModelWindowLink& mt, const EarthModel& next,
+                                                          const DisplayUnits& units)
+{
+    return std::make_unique<PlotModelUpdate>(*this, mt, modelInputs(mt, next, units));
 }
 
 bool PlotWindow::loadModelData(ModelWindowLink& mt)
+{
+    return loadModelData(mt, prepareModelData(modelInputs(mt, mt.earthModel(), mt.displayUnits()), nullptr));
+}
+
+bool PlotWindow::loadModelData(ModelWindowLink& mt, ModelData data)
 {
     SectionCanvas& c = *myPlotCanvas;
     const EarthModel& model = mt.earthModel();
     const DisplayUnits units = mt.displayUnits();
     const int n = std::max(0, model.numGeophone);
-    const int L = model.halfSpace();
 
+    // Without a Data window there are no picks; with one, its rebuild that
+    // follows every binding lays them anew.
     if (!myDataWindow)
-        resizePoints(0);
-    else
-        resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(L >= 3 ? L - 1 : 1));
+        clearPoints();
 
     c.LineEditing = nullptr;
     c.EditHandles[1] = nullptr;
@@ -284,8 +371,10 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
 
     // An empty field has both limits computed anew, in the unit in force
     // before this call; the conversion below brings them into the new one.
-    if (MaxTimeEF->text().isEmpty() || MinTimeEF->text().isEmpty())
-        setTimeScale();
+    if (data.range) {
+        setFieldValue(MaxTimeEF, data.range->right);
+        setFieldValue(MinTimeEF, data.range->left);
+    }
 
     c.Lines = false;
     c.ShowAxisLabels = true;
@@ -328,11 +417,14 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
     c.x_Max = fieldValue(MaxTimeEF);
     buildTitle();
     c.DataChanged();
-    buildWiggles();
+    // The traces were built for these ranges and units; the former ones go
+    // once the event loop comes round again, as freeing many takes a while.
+    std::swap(c.myTraces, data.traces);
+    QTimer::singleShot(0, this, [former = std::move(data.traces)] {});
 
     if (!myDataWindow)
-        if (DataWindowLink* data = mt.dataWindow())
-            loadObservations(*data);
+        if (DataWindowLink* dataWindow = mt.dataWindow())
+            loadObservations(*dataWindow);
 
     c.Refresh();
     c.isChanged = false;
@@ -342,6 +434,13 @@ bool PlotWindow::loadModelData(ModelWindowLink& mt)
 void PlotWindow::clearDataWindow()
 {
     myDataWindow = nullptr;
+}
+
+void PlotWindow::modelGeophonesChanging()
+{
+    SectionCanvas& c = *myPlotCanvas;
+    if (c.myTraces && c.myTraces->borrows())
+        c.myTraces = std::make_shared<const SeismogramTraces>(c.myTraces->holdingItsOwn());
 }
 
 void PlotWindow::pulseLengthChange()
@@ -367,9 +466,9 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
     myDataWindow = &dw;
     SectionCanvas& c = *myPlotCanvas;
     ModelWindowLink* m = myModelWindow.get();
+    clearPoints();
     if (!m) {
         // Not bound yet: no spread to place picks on.
-        resizePoints(0);
         c.DataChanged();
         return false;
     }
@@ -378,40 +477,38 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
     const int n = std::max(0, model.numGeophone);
     const int L = model.halfSpace();
     const int G = m->arrivalsShown().reflections ? std::max(1, L - 1) : 1;
-    resizePoints(static_cast<std::size_t>(n) * static_cast<std::size_t>(G));
 
+    // One point per pick, group after group and by geophone within a group;
+    // a pick column that never held a pick is passed over whole.
     const PickTable& table = dw.pickTable();
     const bool hidden = dataPointsHidden();
     const bool errors = Utilities::useErrorBars;
-    std::size_t k = 1;
     for (int r = 1; r <= G; ++r) {
         // A table that does not fit the model (not yet rebuilt after a change
         // of the spread or the layers) is read only where it fits: a missing
-        // group, a missing row or a geophone outside the spread leaves the
-        // point hidden.
+        // group, a missing row or a geophone outside the spread gives no point.
         const int pickColumn = table.pickColumn(r);
         const int errorColumn = table.uncertaintyColumn(r);
-        for (int g = 1; g <= n; ++g, ++k) {
-            const int row = g - 1;
-            c.xd_Data[k] = 0;
-            c.yd_Data[k] = 0;
-            c.shape[k] = pickSymbol(r, hidden);
-            c.pt_vis[k] = 0;
-            c.xd_err[k] = errors ? 0.0 : -1.0;
-            c.yd_err[k] = -1;
-            if (pickColumn < 0 || row >= table.rowCount())
-                continue;
+        if (pickColumn < 0 || !table.mayHoldEntries(pickColumn))
+            continue;
+        for (int row = 0; row < n && row < table.rowCount(); ++row) {
             const int q = table.geophoneOfRow(row);
             if (q < 1 || q > n || static_cast<std::size_t>(q) >= model.phones.size())
                 continue;
-            c.yd_Data[k] = model.phones[static_cast<std::size_t>(q)].x / units.distance;
-            if (const std::optional<double> pick = table.value(row, pickColumn)) {
-                c.xd_Data[k] = *pick / units.time;
-                c.pt_vis[k] = 1;
-            }
+            const std::optional<double> pick = table.value(row, pickColumn);
+            if (!pick)
+                continue;
+            double error = errors ? 0.0 : -1.0;
             if (errors && errorColumn >= 0)
-                if (const std::optional<double> error = table.value(row, errorColumn))
-                    c.xd_err[k] = *error / units.time;
+                if (const std::optional<double> e = table.value(row, errorColumn))
+                    error = *e / units.time;
+            c.xd_Data.push_back(*pick / units.time);
+            c.yd_Data.push_back(model.phones[static_cast<std::size_t>(q)].x / units.distance);
+            c.shape.push_back(pickSymbol(r, hidden));
+            c.pt_vis.push_back(1);
+            c.xd_err.push_back(error);
+            c.yd_err.push_back(-1);
+            mPointGroups.push_back(r);
         }
     }
     c.DataChanged();
@@ -421,13 +518,11 @@ bool PlotWindow::loadObservations(DataWindowLink& dw)
 void PlotWindow::changeDataPoints()
 {
     const bool hidden = dataPointsHidden();
-    const ModelWindowLink* m = myModelWindow.get();
-    if (!myDataWindow || !m)
+    if (!myDataWindow || !myModelWindow.get())
         return;
-    const std::size_t n = static_cast<std::size_t>(std::max(1, m->earthModel().numGeophone));
     SectionCanvas& c = *myPlotCanvas;
-    for (std::size_t k = 1; k <= c.pointCount(); ++k)
-        c.shape[k] = pickSymbol(static_cast<int>((k - 1) / n) + 1, hidden);
+    for (std::size_t k = 1; k <= c.pointCount() && k < mPointGroups.size(); ++k)
+        c.shape[k] = pickSymbol(mPointGroups[k], hidden);
 }
 
 // ---------------------------------------------------------------- traces, range and title
@@ -437,26 +532,26 @@ void PlotWindow::buildWiggles()
     ModelWindowLink* m = myModelWindow.get();
     if (!m)
         return;
-    const EarthModel& model = m->earthModel();
     SectionCanvas& c = *myPlotCanvas;
-    TraceSettings s;
-    s.shown = m->arrivalsShown();
-    s.timeUnit = currTimeUnit;
-    s.distanceUnit = m->displayUnits().distance;
-    s.yMin = c.y_Min;
-    s.yMax = c.y_Max;
-    s.pulseLength = Utilities::pulseLength;
-    std::vector<TracePoints> traces = buildTraces(model, pulse, s);
-
-    c.myWiggles.assign(traces.size() < 1 ? 1 : traces.size(), nullptr);
-    for (std::size_t g = 1; g < traces.size(); ++g) {
-        auto trace = std::make_shared<WiggleThing>();
-        trace->verticalOrient = false;
-        trace->mySectionCanvas = &c;
-        trace->myColor = traceColor;
-        trace->loadRawPoints(traces[g].X, traces[g].Y);
-        c.myWiggles[g] = std::move(trace);
-    }
+    // Every trace is held as the arrivals it is laid from (or, on a large
+    // model, read from it); the canvas lays out those it draws.  Built on
+    // the present ranges, behind the progress dialog when that takes long;
+    // Cancel keeps the traces shown.
+    ModelInputs in = modelInputs(*m, m->earthModel(), m->displayUnits());
+    in.traces.timeUnit = currTimeUnit;
+    in.traces.yMin = c.y_Min;
+    in.traces.yMax = c.y_Max;
+    const EarthModel& model = m->earthModel();
+    const double work = static_cast<double>(std::max(0, model.numGeophone)) * (std::max(1, model.halfSpace()) + 4);
+    std::shared_ptr<const SeismogramTraces> traces;
+    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), work > longWorkLimit(),
+                 [&](CalculationProgress& progress) {
+                     traces = std::make_shared<const SeismogramTraces>(model, pulse, in.traces, &progress, in.holding);
+                     return traces->built();
+                 },
+                 this))
+        return;
+    c.myTraces = std::move(traces);
 }
 
 void PlotWindow::setTimeScale()
@@ -481,10 +576,8 @@ void PlotWindow::buildTitle()
 void PlotWindow::rescaleTimes()
 {
     SectionCanvas& c = *myPlotCanvas;
+    // The traces are laid out anew when they are drawn.
     c.set_Scales();
-    for (std::size_t i = 1; i < c.myWiggles.size(); ++i)
-        if (c.myWiggles[i])
-            c.myWiggles[i]->rebuildFromRaw();
     c.Refresh();
 }
 

@@ -16,11 +16,14 @@
 // until the first binding.
 
 #include "canvas/linething.h"
+#include "core/seismogram.h"
+#include "core/seismogramtraces.h"
 #include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CanvasScrollBar;
@@ -60,12 +63,38 @@ public:
     // switch, computed when a field is empty), distance range, title,
     // traces, and the picks of a Data window not yet attached.  Always true.
     bool loadModelData(ModelWindowLink& model) override;
-    // Rebuilds the pick points from the Data window's table; always false.
-    // Only what fits the model is read: rows, groups and geophone numbers
-    // beyond it leave their points hidden.
+    std::unique_ptr<WindowUpdate> modelDataUpdate(ModelWindowLink& model, const EarthModel& next,
+                                                  const DisplayUnits& units) override;
+
+    // What a binding takes from the model window and this window: the model,
+    // the traces' settings and, when a time field is empty, the unit of the
+    // time range to compute.
+    struct ModelInputs {
+        const EarthModel* model = nullptr;
+        std::vector<double> pulse;
+        TraceSettings traces;
+        bool needsRange = false;
+        double rangeTimeUnit = 1.0;
+        // A large model's arrivals are read where the model keeps them.
+        TraceHolding holding = TraceHolding::Copied;
+    };
+    // What a binding builds from them, the long part: the traces and the
+    // time range.  Reads only the inputs, on any thread.
+    struct ModelData {
+        std::shared_ptr<const SeismogramTraces> traces;
+        std::optional<TimeRange> range;
+    };
+    ModelInputs modelInputs(ModelWindowLink& model, const EarthModel& bound, const DisplayUnits& units) const;
+    static ModelData prepareModelData(const ModelInputs& inputs, CalculationProgress* progress);
+    // The binding with what was built for this model window's model and units.
+    bool loadModelData(ModelWindowLink& model, ModelData data);
+    // Rebuilds the pick points from the Data window's table, one point per
+    // pick, group after group; always false.  Only what fits the model is
+    // read: rows, groups and geophone numbers beyond it give no point.
     bool loadObservations(DataWindowLink& data) override;
     void resetLines() override {}
     void clearDataWindow() override;
+    void modelGeophonesChanging() override;
     // New traces with the pulse length now set, on the present ranges.
     void pulseLengthChange() override;
 
@@ -73,7 +102,9 @@ public:
     // Shows or hides the pick symbols as the View item's caption says.
     void changeDataPoints();
     void changeModelPoints(int) {}
-    // One new trace per geophone on the present ranges.
+    // One new trace per geophone on the present ranges, held compactly in
+    // the canvas's myTraces; behind the progress dialog when that takes
+    // long, and a Cancel there keeps the traces shown.
     void buildWiggles();
     // Writes both time limits so that every shown arrival fits, in units of
     // currTimeUnit.
@@ -138,6 +169,8 @@ protected:
     double currTimeUnit = 1e-5;
     double currDistanceUnit = 1e-5;
     std::vector<double> pulse{0.0};
+    // The pick group of each point of the canvas, from index 1.
+    std::vector<int> mPointGroups{0};
 
 private:
     void CreateControls();
@@ -146,9 +179,8 @@ private:
     // A typed limit (the left one, or the right one) taken when it lies
     // before (after) the other end, else refused with a beep.
     void applyTimeLimit(QLineEdit* field, bool left);
-    // A unit command of the model window; not handled without one.
-    // Sizes the six point arrays to last index count (new points hidden).
-    void resizePoints(std::size_t count);
+    // No picks on the plot.
+    void clearPoints();
     // The symbol of a pick of group r: hidden, or a triangle above (odd r)
     // or below (even r) the point.
     static int pickSymbol(int group, bool hidden);

@@ -97,6 +97,23 @@ protected:
         m->calculateTimes();
     }
 
+    // Every arrival type ticked in the model window.
+    void showEveryArrival()
+    {
+        for (QCheckBox* box : {m->AirwaveCB, m->GroundRollCB, m->DirectWaveCB, m->FirstRefractCB, m->ReflectionCB})
+            box->setChecked(true);
+    }
+    // A pick 1 ms after the model's time in every pick column of the Data
+    // window.
+    void pickEveryColumn()
+    {
+        PickTable& table = data()->table();
+        for (int group = 1; group <= table.groupCount(); ++group)
+            for (int row = 0; row < table.rowCount(); ++row)
+                table.setTime(row, table.pickColumn(group),
+                              m->phones[static_cast<std::size_t>(row) + 1].reflectionTime[group] + 0.001);
+    }
+
     QString cell(int row, int column) const { return qs(data()->table().cell(row, column)); }
     QString heading(int column) const { return qs(data()->table().heading(column)); }
     QStringList headings() const

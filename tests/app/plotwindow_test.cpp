@@ -5,7 +5,7 @@
 #include "canvas/sectioncanvas.h"
 #include "core/refractioninversion.h"
 #include "core/seismogram.h"
-#include "core/wigglething.h"
+#include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/prefswindow.h"
@@ -116,7 +116,7 @@ TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)
     m->calculateTimes();
     QTest::mouseClick(p->PushButton1, Qt::LeftButton);
     EXPECT_EQ(canvas().Graph_Title, "Model traces for direct, air, ground roll, first refracted, 0 reflected waves");
-    EXPECT_GT(canvas().myWiggles[1]->x_raw.size(), 2 * 21u);
+    EXPECT_GT(canvas().myTraces->trace(1).X.size(), 2 * 21u);
     p->grab().save(testOutputPath("plotwindow_default_model_all_arrivals.png"));
 
     const QString right = p->MaxTimeEF->text();
@@ -137,16 +137,14 @@ TEST_F(PlotWindowAppTest, TracesOfTheDefaultAndOfATwoLayerModel)
     s.yMin = canvas().y_Min;
     s.yMax = canvas().y_Max;
     const std::vector<TracePoints> expected = buildTraces(m->model, makePulse(), s);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        const WiggleThing& w = *canvas().myWiggles[g];
-        EXPECT_EQ(w.x_raw, expected[g].X) << g;
-        EXPECT_EQ(w.y_raw, expected[g].Y) << g;
-        EXPECT_NE(w.myFill, nullptr) << g;
-        EXPECT_NE(w.myFigure, nullptr) << g;
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        const TracePoints trace = canvas().myTraces->trace(g);
+        EXPECT_EQ(trace.X, expected[g].X) << g;
+        EXPECT_EQ(trace.Y, expected[g].Y) << g;
     }
     // Geophone 2 at 20 m: its first pulse is the direct wave's, at 40 ms.
-    EXPECT_EQ(canvas().myWiggles[2]->x_raw[2], 40);
+    EXPECT_EQ(canvas().myTraces->trace(2).X[2], 40);
 
     const QImage shot = p->grab().toImage();
     shot.save(testOutputPath("plotwindow_two_layers.png"));
@@ -195,10 +193,10 @@ TEST_F(PlotWindowAppTest, PreferencesOkRedrawsTheTracesWithTheNewPulseLength)
     ASSERT_EQ(Utilities::pulseLength, 0.03);
 
     const std::vector<TracePoints> expected = tracesWith(0.03);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        EXPECT_EQ(canvas().myWiggles[g]->x_raw, expected[g].X) << g;
-        EXPECT_EQ(canvas().myWiggles[g]->y_raw, expected[g].Y) << g;
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        EXPECT_EQ(canvas().myTraces->trace(g).X, expected[g].X) << g;
+        EXPECT_EQ(canvas().myTraces->trace(g).Y, expected[g].Y) << g;
     }
     // The range typed or shown stays; the picture is the new one.
     EXPECT_EQ(p->MaxTimeEF->text(), right);
@@ -217,27 +215,29 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     PlotWindow* p = openPlot();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->myDataWindow.get(), d);
-    EXPECT_EQ(canvas().pointCount(), 10u);
+    EXPECT_EQ(canvas().pointCount(), 0u);
 
+    // The one pick is the one point.
     typeInto(2, 2, "72.5");
-    EXPECT_EQ(canvas().xd_Data[3], 72.5);
-    EXPECT_EQ(canvas().yd_Data[3], 30);
-    EXPECT_EQ(canvas().pt_vis[3], 1);
-    EXPECT_EQ(canvas().shape[3], 8);
-    EXPECT_EQ(canvas().xd_err[3], 0);
+    ASSERT_EQ(canvas().pointCount(), 1u);
+    EXPECT_EQ(canvas().xd_Data[1], 72.5);
+    EXPECT_EQ(canvas().yd_Data[1], 30);
+    EXPECT_EQ(canvas().pt_vis[1], 1);
+    EXPECT_EQ(canvas().shape[1], 8);
+    EXPECT_EQ(canvas().xd_err[1], 0);
     typeInto(2, 3, "2");
-    EXPECT_EQ(canvas().xd_err[3], 2);
+    EXPECT_EQ(canvas().xd_err[1], 2);
     p->grab().save(testOutputPath("plotwindow_picks.png"));
 
     // View > Hide Data Points with the plot in front.
     toFront(p);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Show Data Points");
-    EXPECT_EQ(canvas().shape[3], 4);
-    EXPECT_EQ(canvas().pt_vis[3], 1);
+    EXPECT_EQ(canvas().shape[1], 4);
+    EXPECT_EQ(canvas().pt_vis[1], 1);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Hide Data Points");
-    EXPECT_EQ(canvas().shape[3], 8);
+    EXPECT_EQ(canvas().shape[1], 8);
 
     // Units > seconds from the plot: limits, titles and picks follow.
     const QString right = p->MaxTimeEF->text();
@@ -247,12 +247,12 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     EXPECT_EQ(p->MaxTimeEF->text(), qs(Str(Val(right.toStdString()) * 0.001)));
     EXPECT_EQ(p->StaticText1->text(), "s");
     EXPECT_EQ(canvas().X_Label, "Time (s)");
-    EXPECT_DOUBLE_EQ(canvas().xd_Data[3], 0.0725);
-    EXPECT_DOUBLE_EQ(canvas().xd_err[3], 0.002);
+    EXPECT_DOUBLE_EQ(canvas().xd_Data[1], 0.0725);
+    EXPECT_DOUBLE_EQ(canvas().xd_err[1], 0.002);
     toFront(p);
     choose("Unitskilometers");
     EXPECT_EQ(canvas().Y_Label, "Distance (km)");
-    EXPECT_DOUBLE_EQ(canvas().yd_Data[3], 0.03);
+    EXPECT_DOUBLE_EQ(canvas().yd_Data[1], 0.03);
     EXPECT_DOUBLE_EQ(canvas().y_Max, 0.1045);
     p->grab().save(testOutputPath("plotwindow_seconds_kilometres.png"));
     toFront(p);
@@ -260,7 +260,7 @@ TEST_F(PlotWindowAppTest, PicksTypedIntoTheDataWindowAppearAtOnce)
     toFront(p);
     choose("Unitsmetersm");
     EXPECT_EQ(p->MaxTimeEF->text(), right);
-    EXPECT_EQ(canvas().xd_Data[3], 72.5);
+    EXPECT_EQ(canvas().xd_Data[1], 72.5);
 
     // Closing the Data window takes the picks off the plot.
     d->changed_ = false;

@@ -4,6 +4,7 @@
 
 #include "canvas/sectioncanvas.h"
 #include "core/modelfile.h"
+#include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "plot/plotwindow.h"
 
@@ -113,7 +114,7 @@ TEST_F(QuitTest, CancelQuitAtTheDataWindowAfterSavingTheModelKeepsEveryWindowLin
     m->EditNumGeophones->setText("12");
     QTest::mouseClick(m->CalcButton, Qt::LeftButton);
     EXPECT_EQ(d->table().rowCount(), 12);
-    EXPECT_EQ(p->myPlotCanvas->myWiggles.size(), 13u);
+    EXPECT_EQ(p->myPlotCanvas->myTraces->size(), 12u);
     choose("WindowPlot");
     EXPECT_EQ(plot(), p);
     EXPECT_EQ(plotWindows(), 1);

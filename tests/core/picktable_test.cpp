@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 std::vector<std::string> headings(const PickTable& t)
@@ -172,6 +174,56 @@ TEST(PickTable, RebuildKeepsPicksAndFollowsTheModel)
     EXPECT_TRUE(t.isEditable(4));
 }
 
+TEST(PickTable, ModelTimesGatheredApartMakeTheSameTable)
+{
+    // Gathered beforehand (as on another thread), the model times give the
+    // very table the rebuild gives; a stopped gathering says so.
+    const PickTableView v{.reflections = true, .airwave = true, .firstRefraction = true};
+    const EarthModel m = pickModel(12, 3);
+    PickTable whole = built(pickModel(5, 1), v), apart = whole;
+    whole.setCell(1, 2, "7");
+    apart.setCell(1, 2, "7");
+    whole.updateWavesShown(m, v);
+    CalculationProgress progress;
+    PickTable::ModelTimes times = PickTable::gatherModelTimes(m, v, &progress);
+    EXPECT_TRUE(times.complete);
+    EXPECT_EQ(progress.done, 12);
+    apart.updateWavesShown(m, v, times);
+    // The former times (of one reflector, five geophones) come back.
+    ASSERT_EQ(times.reflection.size(), 2u);
+    EXPECT_EQ(times.reflection[1].size(), 5u);
+    ASSERT_EQ(headings(apart), headings(whole));
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(apart, c), column(whole, c)) << c;
+    EXPECT_EQ(apart.updateRMS(0.001), whole.updateRMS(0.001));
+
+    progress.stop = true;
+    EXPECT_FALSE(PickTable::gatherModelTimes(m, v, &progress).complete);
+
+    // Borrowed from the model, the times are read where the model keeps them
+    // (a move of the model leaves them there); copied once the model's
+    // geophones are to change, they stay as they were.
+    auto kept = std::make_unique<EarthModel>(m);
+    PickTable borrowing = built(pickModel(5, 1), v);
+    borrowing.setCell(1, 2, "7");
+    PickTable::ModelTimes lent = PickTable::gatherModelTimes(*kept, v, nullptr, true);
+    EXPECT_TRUE(lent.complete);
+    EXPECT_TRUE(lent.reflection.empty());
+    borrowing.updateWavesShown(*kept, v, lent);
+    EXPECT_TRUE(borrowing.borrowsModelTimes());
+    auto moved = std::make_unique<EarthModel>(std::move(*kept));
+    kept.reset();
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(borrowing, c), column(whole, c)) << c;
+    EXPECT_EQ(borrowing.updateRMS(0.001), whole.updateRMS(0.001));
+    borrowing.holdsItsOwnModelTimes();
+    EXPECT_FALSE(borrowing.borrowsModelTimes());
+    moved.reset();
+    for (int c = 0; c < whole.columnCount(); ++c)
+        EXPECT_EQ(column(borrowing, c), column(whole, c)) << c;
+    EXPECT_EQ(borrowing.updateRMS(0.001), whole.updateRMS(0.001));
+}
+
 TEST(PickTable, SortingReordersRowsAndRebuildRestoresGeophoneOrder)
 {
     const EarthModel m = pickModel(10, 1);
@@ -220,6 +272,11 @@ TEST(PickTable, ReadsOutsideTheTableAreEmpty)
     t.setCell(-1, 2, "x");
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.columnCount(), 3);
+    // Only the pick column, which has held a pick, may hold entries.
+    EXPECT_TRUE(t.mayHoldEntries(2));
+    for (const int c : {-1, 0, 1, 3})
+        EXPECT_FALSE(t.mayHoldEntries(c)) << c;
+    EXPECT_FALSE(built(pickModel(3, 0), PickTableView{}).mayHoldEntries(2));
 }
 
 TEST(PickTable, UncertaintyColumnsComeAndGo)

@@ -9,7 +9,7 @@
 #include "core/numbers.h"
 #include "core/refractioninversion.h"
 #include "core/utilities.h"
-#include "core/wigglething.h"
+#include "core/seismogramtraces.h"
 #include "dialogs/editnumberfield.h"
 #include "dialogs/unixbutton.h"
 #include "platform/menu.h"
@@ -259,13 +259,13 @@ TEST_F(PlotWindowTest, FirstBindingSetsRangesTitlesAndTraces)
     EXPECT_TRUE(canvas().fixXlimits && canvas().fixYlimits);
     EXPECT_EQ(canvas().Graph_Title, "Model traces for  waves");
     EXPECT_EQ(canvas().pointCount(), 0u);
-    ASSERT_EQ(canvas().myWiggles.size(), 11u);
-    for (int g = 1; g <= 10; ++g) {
-        ASSERT_NE(canvas().myWiggles[g], nullptr) << g;
-        EXPECT_EQ(canvas().myWiggles[g]->y_raw[1], 10.0 * g);
-        EXPECT_EQ(canvas().myWiggles[g]->mySectionCanvas, &canvas());
-        EXPECT_EQ(canvas().myWiggles[g]->myColor, 0x606060u);
+    ASSERT_NE(canvas().myTraces, nullptr);
+    ASSERT_EQ(canvas().myTraces->size(), 10u);
+    for (std::size_t g = 1; g <= 10; ++g) {
+        EXPECT_EQ(canvas().myTraces->baseline(g), 10.0 * g);
+        EXPECT_EQ(canvas().myTraces->trace(g).Y[1], 10.0 * g);
     }
+    EXPECT_EQ(canvas().traceColor, 0x606060u);
 
     // Seconds from the start: 0.2 s plus the pulse.
     delete plot.data();
@@ -280,8 +280,8 @@ TEST_F(PlotWindowTest, FirstBindingSetsRangesTitlesAndTraces)
     EXPECT_EQ(canvas().Graph_Title, "Model traces for direct, 1 reflected waves");
     // Each trace carries the pulses of the direct wave and the reflection,
     // far apart at the first geophone.
-    EXPECT_EQ(canvas().myWiggles[1]->x_raw.size(), 1u + 1 + 21 + 1 + 21 + 1 + 1);
-    EXPECT_NE(canvas().myWiggles[1]->myFill, nullptr);
+    EXPECT_EQ(canvas().myTraces->trace(1).X.size(), 1u + 1 + 21 + 1 + 21 + 1 + 1);
+    EXPECT_EQ(canvas().myTraces->arrivalCount(1), 2u);
 }
 
 TEST_F(PlotWindowTest, UnitSwitchesConvertTheLimitsTitlesAndLines)
@@ -311,7 +311,7 @@ TEST_F(PlotWindowTest, UnitSwitchesConvertTheLimitsTitlesAndLines)
     EXPECT_EQ(maxText(), "215");
     EXPECT_DOUBLE_EQ(line->y_raw_right, 0.09);
     EXPECT_DOUBLE_EQ(line->x_raw_right, 120);
-    EXPECT_EQ(canvas().myWiggles[1]->y_raw[1], 0.01);
+    EXPECT_EQ(canvas().myTraces->baseline(1), 0.01);
     EXPECT_TRUE(plot->_Unitskms_Action());
     EXPECT_TRUE(model.calls.contains("changeToKps"));
 
@@ -330,7 +330,9 @@ TEST_F(PlotWindowTest, TypedLimitsAreTestedAgainstTheOtherEnd)
     EXPECT_EQ(canvas().x_Min, 50);
     typeLimit(plot->MaxTimeEF, "150");
     EXPECT_EQ(canvas().x_Max, 150);
-    const double traceLeft = canvas().myWiggles[5]->x[1];
+    // Where trace 5 starts on the screen.
+    const auto traceLeft = [this] { return canvas().XSreal(canvas().myTraces->trace(5).X[1]); };
+    const double leftBefore = traceLeft();
 
     // The same value again changes nothing, not even the text.
     typeLimit(plot->MinTimeEF, "50.00");
@@ -344,12 +346,12 @@ TEST_F(PlotWindowTest, TypedLimitsAreTestedAgainstTheOtherEnd)
     typeLimit(plot->MaxTimeEF, "50");
     EXPECT_EQ(maxText(), "150");
     EXPECT_EQ(scripted().beeps, 2);
-    EXPECT_EQ(canvas().myWiggles[5]->x[1], traceLeft);
+    EXPECT_EQ(traceLeft(), leftBefore);
 
     // A negative left limit is taken; the traces follow the new scale.
     typeLimit(plot->MinTimeEF, "-10");
     EXPECT_EQ(canvas().x_Min, -10);
-    EXPECT_NE(canvas().myWiggles[5]->x[1], traceLeft);
+    EXPECT_NE(traceLeft(), leftBefore);
     // An emptied field reads as 0.
     typeLimit(plot->MinTimeEF, "");
     EXPECT_EQ(canvas().x_Min, 0);
@@ -387,7 +389,7 @@ TEST_F(PlotWindowTest, ShowAllArrivalsNeverSetsAnEmptyRange)
     plot->PushButton1_Action();
     EXPECT_EQ(maxText(), "215");
     EXPECT_EQ(scripted().beeps, 1);
-    EXPECT_DOUBLE_EQ(canvas().myWiggles[3]->x_raw.size(), 3);
+    EXPECT_EQ(canvas().myTraces->trace(3).X.size(), 3u);
 }
 
 TEST_F(PlotWindowTest, PicksAreLaidOverTheTraces)
@@ -408,56 +410,44 @@ TEST_F(PlotWindowTest, PicksAreLaidOverTheTraces)
     model.data = &data;
     plot->loadObservations(data);
 
+    // One point per pick, group after group: geophones 1 and 3 of the
+    // first reflector, 1 of the second, 2 of the third.
     const SectionCanvas& c = canvas();
-    ASSERT_EQ(c.pointCount(), 30u);
-    EXPECT_EQ(c.xd_Data[1], 10);
-    EXPECT_EQ(c.yd_Data[1], 10);
-    EXPECT_EQ(c.pt_vis[1], 1);
-    EXPECT_EQ(c.xd_err[1], 2);
-    EXPECT_EQ(c.pt_vis[2], 0);
-    EXPECT_EQ(c.yd_Data[2], 20);
-    EXPECT_EQ(c.xd_Data[3], 30);
-    EXPECT_EQ(c.xd_err[3], 0);
-    EXPECT_EQ(c.xd_Data[11], 11);
-    EXPECT_EQ(c.xd_Data[22], 20);
-    EXPECT_EQ(c.yd_Data[22], 20);
-    for (std::size_t k = 1; k <= 30; ++k) {
-        EXPECT_EQ(c.shape[k], k <= 10 || k > 20 ? 8 : 9) << k;
-        EXPECT_EQ(c.yd_err[k], -1) << k;
-    }
+    ASSERT_EQ(c.pointCount(), 4u);
+    EXPECT_EQ(c.xd_Data, (std::vector<double>{0, 10, 30, 11, 20}));
+    EXPECT_EQ(c.yd_Data, (std::vector<double>{0, 10, 30, 10, 20}));
+    EXPECT_EQ(c.xd_err, (std::vector<double>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(c.yd_err, (std::vector<double>{0, -1, -1, -1, -1}));
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8, 9, 8}));
+    EXPECT_EQ(c.pt_vis, (std::vector<std::int32_t>{0, 1, 1, 1, 1}));
 
     // A sorted table keeps every pick at its own geophone.
     data.table.sortRows(data.table.pickColumn(1), false);
     plot->loadObservations(data);
-    EXPECT_EQ(c.pointCount(), 30u);
-    for (std::size_t k = 1; k <= 10; ++k) {
-        if (c.pt_vis[k]) {
-            EXPECT_EQ(c.yd_Data[k], c.xd_Data[k] == 10 ? 10 : 30) << k;
-        }
-    }
+    ASSERT_EQ(c.pointCount(), 4u);
+    EXPECT_EQ(c.xd_Data[1], 30);
+    EXPECT_EQ(c.yd_Data[1], 30);
+    EXPECT_EQ(c.xd_Data[2], 10);
+    EXPECT_EQ(c.yd_Data[2], 10);
 
     // Hidden data points keep their bars but lose their symbols.
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Show Data Points");
-    for (std::size_t k = 1; k <= 30; ++k)
-        EXPECT_EQ(c.shape[k], 4) << k;
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 4, 4, 4, 4}));
     plot->loadObservations(data);
-    EXPECT_EQ(c.shape[11], 4);
+    EXPECT_EQ(c.shape[3], 4);
     choose("ViewDataPoints");
     EXPECT_EQ(Menu::instance().text("ViewDataPoints"), "&Hide Data Points");
-    EXPECT_EQ(c.shape[1], 8);
-    EXPECT_EQ(c.shape[11], 9);
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8, 9, 8}));
 
     // Without uncertainties: no bars, and reflections off read one group.
     Utilities::useErrorBars = false;
     model.shown.reflections = false;
     data.table.updateWavesShown(model.model, viewOf(model));
     plot->loadObservations(data);
-    ASSERT_EQ(c.pointCount(), 10u);
-    for (std::size_t k = 1; k <= 10; ++k) {
-        EXPECT_EQ(c.xd_err[k], -1) << k;
-        EXPECT_EQ(c.shape[k], 8) << k;
-    }
+    ASSERT_EQ(c.pointCount(), 2u);
+    EXPECT_EQ(c.xd_err, (std::vector<double>{0, -1, -1}));
+    EXPECT_EQ(c.shape, (std::vector<std::int32_t>{0, 8, 8}));
 }
 
 TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
@@ -475,12 +465,11 @@ TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
     ::calculateTimes(model.model);
     plot->loadObservations(data);
     const SectionCanvas& c = canvas();
-    ASSERT_EQ(c.pointCount(), 20u);
-    for (std::size_t k = 1; k <= 20; ++k)
-        EXPECT_EQ(c.pt_vis[k], k <= 4 ? 1 : 0) << k;
-    EXPECT_EQ(c.xd_Data[4], 40);
+    EXPECT_EQ(c.xd_Data, (std::vector<double>{0, 10, 20, 30, 40}));
+    EXPECT_EQ(c.yd_Data, (std::vector<double>{0, 10, 20, 30, 40}));
 
-    // A table with more geophones than the spread: those beyond it stay hidden.
+    // A table with more geophones than the spread: those beyond it give no
+    // point.
     EarthModel large = model.model;
     large.numGeophone = 12;
     large.phones.resize(13);
@@ -489,10 +478,9 @@ TEST_F(PlotWindowTest, PickTableThatDoesNotFitTheModelIsReadWhereItFits)
     data.table.sortRows(0, false);   // geophones 12 and 11 in the first rows
     setPicks(1, std::vector<double>(12, 0.05));
     plot->loadObservations(data);
-    EXPECT_EQ(c.pt_vis[1], 0);
-    EXPECT_EQ(c.pt_vis[2], 0);
-    EXPECT_EQ(c.pt_vis[3], 1);
-    EXPECT_EQ(c.yd_Data[3], 100);
+    ASSERT_EQ(c.pointCount(), 8u);
+    EXPECT_EQ(c.yd_Data[1], 100);
+    EXPECT_EQ(c.yd_Data[8], 30);
 }
 
 TEST_F(PlotWindowTest, MenusWhileThePlotIsInFront)

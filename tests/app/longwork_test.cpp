@@ -1,0 +1,299 @@
+// Long work behind the progress dialog: with every window's work counted as
+// long, a calculation, a unit switch, a model file, the opening of the Plot
+// and Data windows and a new pulse length each run behind the dialog;
+// Cancel leaves every window as it was, and work run to its end shows what
+// short work shows.
+
+#include "canvas/sectioncanvas.h"
+#include "core/modelfile.h"
+#include "core/seismogramtraces.h"
+#include "datawindowfixture.h"
+#include "dialogs/prefswindow.h"
+#include "dialogs/unixbutton.h"
+#include "platform/atomicfile.h"
+#include "platform/backgroundwork.h"
+#include "plot/plotwindow.h"
+#include "section/sectionwindow.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the user sees of every window, and what the model window holds.
+struct Look {
+    QImage model, plot, data, section;
+    QStringList modelTexts;
+    QStringList menuMarks;
+    std::vector<double> times;
+    const SeismogramTraces* traces = nullptr;
+    QStringList table;
+};
+
+class LongWorkTest : public DataWindowTest {
+protected:
+    void SetUp() override
+    {
+        Utilities::pulseLength = 0.015;
+        DataWindowTest::SetUp();
+        // 20 geophones under three layers, every arrival shown, a pick in
+        // every pick column, and the Data, Plot and Cross section windows
+        // open, all worked out the short way.
+        m->EditNumGeophones->setText(QStringLiteral("20"));
+        m->addLayer();
+        m->addLayer();
+        showEveryArrival();
+        m->calculateTimes();
+        ASSERT_NE(openFromMenu(), nullptr);
+        pickEveryColumn();
+        m->OpenPlotWindow();
+        m->OpenSectionWindow();
+        m->calculateTimes();
+        QApplication::processEvents();
+        ASSERT_NE(plot(), nullptr);
+        ASSERT_NE(section(), nullptr);
+        // From here on every window's work is long, and its dialog shows at once.
+        setLongWorkLimit(0);
+        setProgressDelay(0ms);
+        scripted().clear();
+    }
+    void TearDown() override
+    {
+        Utilities::pulseLength = 0.015;
+        setLongWorkLimit(4e6);
+        setProgressDelay(500ms);
+        if (m) {
+            if (m->myPlotWindow)
+                delete m->myPlotWindow->window();
+            if (m->mySectionWindow)
+                delete m->mySectionWindow->window();
+            if (data())
+                data()->changed_ = false;
+        }
+        DataWindowTest::TearDown();
+    }
+
+    PlotWindow* plot() const { return dynamic_cast<PlotWindow*>(m->myPlotWindow); }
+    SectionWindow* section() const { return dynamic_cast<SectionWindow*>(m->mySectionWindow); }
+
+    Look look()
+    {
+        QApplication::processEvents();
+        Look l;
+        l.model = m->grab().toImage();
+        l.modelTexts << m->StatusText->text() << m->EditNumGeophones->text() << m->EditShotOffset->text()
+                     << m->EditGeophoneSpace->text() << m->windowTitle()
+                     << (m->CalcButton->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("greyed"));
+        for (int r = 0; r < m->layerTable->rowCount(); ++r)
+            l.modelTexts << m->cellText(r, 1) << m->cellText(r, 2);
+        for (const char* item : {"Unitsmetersm", "Unitskilometers", "Unitsmillisecondsms", "Unitssecondss"})
+            if (Menu::instance().item(QString::fromLatin1(item))->isChecked())
+                l.menuMarks << QString::fromLatin1(item);
+        for (std::size_t g = 1; g < m->phones.size(); ++g)
+            l.times.insert(l.times.end(), m->phones[g].reflectionTime.begin(), m->phones[g].reflectionTime.end());
+        if (plot()) {
+            l.plot = plot()->grab().toImage();
+            l.traces = plot()->myPlotCanvas->myTraces.get();
+        }
+        if (data()) {
+            l.data = data()->grab().toImage();
+            const PickTable& t = data()->table();
+            for (int c = 0; c < t.columnCount(); ++c) {
+                l.table << qs(t.heading(c));
+                for (int r = 0; r < t.rowCount(); ++r)
+                    l.table << qs(t.cell(r, c));
+            }
+        }
+        if (section())
+            l.section = section()->grab().toImage();
+        return l;
+    }
+
+    static void expectSame(const Look& after, const Look& before)
+    {
+        EXPECT_EQ(after.modelTexts, before.modelTexts);
+        EXPECT_EQ(after.menuMarks, before.menuMarks);
+        EXPECT_EQ(after.times, before.times);
+        EXPECT_EQ(after.traces, before.traces);
+        EXPECT_EQ(after.table, before.table);
+        EXPECT_TRUE(after.model == before.model) << "model window";
+        EXPECT_TRUE(after.plot == before.plot) << "Plot window";
+        EXPECT_TRUE(after.data == before.data) << "Data window";
+        EXPECT_TRUE(after.section == before.section) << "Cross section window";
+    }
+
+    // The next progress dialog is cancelled as soon as it shows.
+    static void cancelTheProgress()
+    {
+        scripted().answerDialog([](QDialog& d) {
+            if (auto* cancel = d.findChild<QPushButton*>())
+                cancel->click();
+            return 0;
+        });
+    }
+
+    // A model file of four layers and 30 geophones.
+    QString otherModelFile(const QTemporaryDir& dir)
+    {
+        EarthModel other = m->model;
+        other.numGeophone = 30;
+        other.spacing = 4;
+        other.layers.insert(other.layers.begin() + 2, other.layers[1]);
+        other.layers[2].velocity = 1234;
+        const QString path = dir.filePath(QStringLiteral("other.txt"));
+        EXPECT_TRUE(writeWholeFile(path, modelText(other)));
+        return path;
+    }
+};
+
+} // namespace
+
+class LongWorkCancelTest : public LongWorkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongWorkCancelTest, CancelLeavesEveryWindowAsItWas)
+{
+    QTemporaryDir dir;
+    const QString modelFile = otherModelFile(dir);
+    const auto front = [this](QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+    };
+    QString progress;
+    std::function<void()> act;
+    switch (GetParam()) {
+    case 0:
+        // Update Times and Plots after a layer's speed was typed.
+        m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
+        m->layerTable_CellAction(1, 2);
+        ASSERT_TRUE(m->CalcButton->isEnabled());
+        progress = QStringLiteral("Calculating the arrival times...");
+        act = [this] { QTest::mouseClick(m->CalcButton, Qt::LeftButton); };
+        break;
+    case 1:
+        progress = QStringLiteral("Updating the windows...");
+        act = [&] {
+            front(m);
+            choose("Unitskilometers");
+        };
+        break;
+    case 2:
+        progress = QStringLiteral("Updating the windows...");
+        act = [&] {
+            front(m);
+            choose("Unitssecondss");
+        };
+        break;
+    case 3:
+        progress = QStringLiteral("Calculating the arrival times...");
+        act = [&] { m->OpenModel(modelFile); };
+        break;
+    case 4:
+        delete m->myPlotWindow->window();
+        progress = QStringLiteral("Building the traces...");
+        act = [&] {
+            front(m);
+            choose("WindowPlot");
+        };
+        break;
+    case 5:
+        data()->changed_ = false;
+        delete data();
+        progress = QStringLiteral("Filling the table of picks...");
+        act = [&] {
+            front(m);
+            choose("WindowData");
+        };
+        break;
+    case 6:
+        // A new pulse length from the Preferences: the traces are built anew.
+        progress = QStringLiteral("Building the traces...");
+        act = [] {
+            PrefsWindow* prefs = PrefsWindow::instance();
+            prefs->Show();
+            prefs->PulseLengthEF->setText(QStringLiteral("30"));
+            QTest::mouseClick(prefs->OKButton, Qt::LeftButton);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        break;
+    }
+    const bool plotOpen = plot() != nullptr, dataOpen = data() != nullptr;
+    const Look before = look();
+    scripted().clear();
+    cancelTheProgress();
+    act();
+    EXPECT_EQ(scripted().asked, QStringList({"progress: " + progress}));
+    expectSame(look(), before);
+    // A window whose opening was cancelled stays closed.
+    EXPECT_EQ(plot() != nullptr, plotOpen);
+    EXPECT_EQ(data() != nullptr, dataOpen);
+}
+
+// Update Times and Plots, Units > kilometers, Units > seconds, File > Open
+// of a model file, Window > Plot, Window > Data, a new pulse length.
+INSTANTIATE_TEST_SUITE_P(EachLongStep, LongWorkCancelTest, ::testing::Range(0, 7));
+
+TEST_F(LongWorkTest, LongWorkShowsWhatShortWorkShows)
+{
+    // Each of these run behind the dialog to its end, then again the short
+    // way: the windows show the same.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"Update Times and Plots", [this] { m->calculateTimes(); }},
+        {"Units > kilometers", [this] { m->changeToKilometers(); }},
+        {"Units > seconds", [this] { m->changeToSeconds(); }},
+    };
+    for (const auto& [name, act] : steps) {
+        SCOPED_TRACE(name);
+        scripted().clear();
+        act();
+        EXPECT_EQ(scripted().asked.size(), 1);
+        Look longWay = look();
+        setLongWorkLimit(4e6);
+        // Back to where the step started, then the step the short way.
+        m->changeToMeters();
+        m->changeToMilliseconds();
+        act();
+        Look shortWay = look();
+        setLongWorkLimit(0);
+        // The short way builds traces of its own: the same, not the same object.
+        ASSERT_NE(longWay.traces, nullptr);
+        ASSERT_NE(shortWay.traces, nullptr);
+        longWay.traces = shortWay.traces;
+        expectSame(shortWay, longWay);
+        m->changeToMeters();
+        m->changeToMilliseconds();
+    }
+    EXPECT_EQ(plot()->myPlotCanvas->myTraces->size(), 20u);
+}
+
+TEST_F(LongWorkTest, WindowsThatReadTheModelsTimesKeepThemWhenTheSpreadChanges)
+{
+    // A large model's times are read where the model keeps them; when the
+    // spread changes without a calculation, the windows keep what they show.
+    scripted().clear();
+    m->calculateTimes();
+    ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
+    ASSERT_TRUE(data()->table().borrowsModelTimes());
+    const QImage plotBefore = plot()->grab().toImage(), dataBefore = data()->grab().toImage();
+    QStringList cells;
+    for (int c = 0; c < data()->table().columnCount(); ++c)
+        cells << qs(data()->table().cell(19, c));
+    for (const char* count : {"5", "40"}) {
+        SCOPED_TRACE(count);
+        m->EditNumGeophones->setText(QString::fromLatin1(count));
+        QApplication::processEvents();
+        EXPECT_FALSE(plot()->myPlotCanvas->myTraces->borrows());
+        EXPECT_FALSE(data()->table().borrowsModelTimes());
+        EXPECT_TRUE(plot()->grab().toImage() == plotBefore);
+        EXPECT_TRUE(data()->grab().toImage() == dataBefore);
+        QStringList now;
+        for (int c = 0; c < data()->table().columnCount(); ++c)
+            now << qs(data()->table().cell(19, c));
+        EXPECT_EQ(now, cells);
+    }
+}
