@@ -9,6 +9,7 @@
 
 #include "core/earthmodel.h"
 #include "core/picktable.h"
+#include "spread.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -75,17 +76,6 @@ void bisectionReference(EarthModel& m)
             p.reflectionTime[k - 1] = t;
         }
     }
-}
-
-// The spread of a figure over the repetitions.
-double smallest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-}
-
-double largest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
 void setItems(benchmark::State& state)
@@ -179,8 +169,7 @@ BENCHMARK(BM_calculateTimes)
     ->Args({10000, 50})
     ->Args({100000, 5})
     ->ArgNames({"phones", "layers"})
-    ->ComputeStatistics("min", smallest)
-    ->ComputeStatistics("max", largest)
+    ->Apply([](auto* b) { withLowestAndHighest(b); })
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 // Each repetition takes some seconds of the reference; the spread of the
@@ -191,8 +180,7 @@ BENCHMARK(BM_calculateTimes)
         ->ArgNames({"phones", "layers"})                                                             \
         ->Iterations(runs)                                                                           \
         ->Repetitions(5)                                                                             \
-        ->ComputeStatistics("min", smallest)                                                         \
-        ->ComputeStatistics("max", largest)                                                          \
+        ->Apply([](auto* b) { withLowestAndHighest(b); })                                            \
         ->UseManualTime()                                                                            \
         ->Unit(benchmark::kMillisecond)
 ONE_THREAD_AGAINST_BISECTION(1000, 20, 20);
@@ -202,8 +190,7 @@ ONE_THREAD_AGAINST_BISECTION(100000, 5, 2);
 BENCHMARK(BM_updatePass)
     ->Args({100000, 5})
     ->ArgNames({"phones", "layers"})
-    ->ComputeStatistics("min", smallest)
-    ->ComputeStatistics("max", largest)
+    ->Apply([](auto* b) { withLowestAndHighest(b); })
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -32,6 +32,7 @@
 #include "platform/prompts.h"
 #include "plot/plotwindow.h"
 #include "section/sectionwindow.h"
+#include "../spread.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -464,10 +465,7 @@ void BM_largestModel(benchmark::State& state)
 // Repetitions report their lowest and highest figure beside the median.
 benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* b)
 {
-    return b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    return withLowestAndHighest(b->Unit(benchmark::kMillisecond)->UseRealTime());
 }
 
 } // namespace
