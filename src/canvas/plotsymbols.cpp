@@ -137,6 +137,18 @@ void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, 
     }
 }
 
+std::int32_t symbolReach(std::int32_t half)
+{
+    // The triangles reach a whole size from their point, their borders a
+    // little more.
+    return 2 * (2 * std::max(half, 0) + 1) + 2;
+}
+
+bool symbolSetsColour(std::int32_t kind, bool filled)
+{
+    return filled && (kind == 0 || kind == 2);
+}
+
 namespace {
 
 template <typename Lines>

@@ -18,6 +18,13 @@ namespace Utilities {
 void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, std::int32_t x, std::int32_t y,
                 const QColor& color);
 
+// How far from its centre anything drawSymbol(g, kind, half, ...) draws
+// can reach, in pixels, whatever its kind.
+std::int32_t symbolReach(std::int32_t half);
+// Whether drawSymbol(g, kind, half, filled, x, y, color) leaves the pen
+// colour at color.
+bool symbolSetsColour(std::int32_t kind, bool filled);
+
 // A vertical bar from y - half to y + half with 5-pixel caps, drawn 1 pixel
 // wide in the pen colour; the pen is left as it was.
 void drawErrorBar(QPainter& g, std::int32_t x, std::int32_t y, std::int32_t half);

@@ -1,5 +1,6 @@
 #include "canvas/sectioncanvas.h"
 
+#include "canvas/bandpainting.h"
 #include "canvas/plotsymbols.h"
 #include "canvas/qttextmeasure.h"
 #include "core/numbers.h"
@@ -346,13 +347,21 @@ void SectionCanvas::DrawPlot(QPainter& g)
         drawLine(g, x_bottom, y_bottom, x_bottom, y_top);
     }
 
-    drawWiggles(g);
+    // The traces and points are most of the drawing: on a picture of the
+    // screen they are drawn in bands side by side.
+    paintInBands(
+        g,
+        [this, usable](QPainter& band) {
+            drawWiggles(band);
+            if (usable)
+                Plot_Data(band);
+        },
+        drawingBands);
     if (!usable) {
         setFore(g, ColorTicks);
         setTextSize(g, 12 * d);
         return;
     }
-    Plot_Data(g);
     drawVerticalAxis(g, t, d);
     if (Axis_Visible) {
         setFore(g, ColorTicks);
@@ -424,6 +433,12 @@ void SectionCanvas::Plot_Data(QPainter& g)
     const auto inside = [this](std::int32_t x, std::int32_t y) {
         return x_bottom <= x && x <= x_top && y_top <= y && y <= y_bottom;
     };
+    // What reaches no row that g can draw on is left out.
+    const QRectF area = drawableArea(g);
+    const auto rowsReached = [&area](std::int32_t top, std::int32_t bottom, double reach) {
+        return double(bottom) + reach >= area.top() && double(top) - reach <= area.bottom();
+    };
+    const double lineReach = g.pen().widthF() + 2.0;
 
     if (Lines) {
         std::size_t i = 1;
@@ -437,7 +452,7 @@ void SectionCanvas::Plot_Data(QPainter& g)
             if (pt_vis[j] == 0)
                 continue;
             const std::int32_t x = XS(xd_Data[j]), y = YS(yd_Data[j]);
-            if (inside(x, y) && inside(prevX, prevY))
+            if (inside(x, y) && inside(prevX, prevY) && rowsReached(std::min(y, prevY), std::max(y, prevY), lineReach))
                 drawLine(g, x, y, prevX, prevY);
             prevX = x;
             prevY = y;
@@ -468,18 +483,31 @@ void SectionCanvas::Plot_Data(QPainter& g)
                 coveredLater[i] = true;
         }
     }
+    // A point that sets no colour of its own takes the colour the point
+    // before left, drawn or not: the colour is followed through them all.
+    QColor colour = g.pen().color();
+    const double symbolReach = Utilities::symbolReach(symbolSize);
     for (std::size_t i = 1; i <= n; ++i) {
         const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
         if (!inside(x, y) || pt_vis[i] == 0 || (!coveredLater.empty() && coveredLater[i]))
             continue;
         if (pt_vis[i] == 1)
-            setFore(g, ColorVis);
+            colour = ColorVis;
         else if (pt_vis[i] == 2)
-            setFore(g, ColorSel);
+            colour = ColorSel;
+        const std::int32_t yBar = yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : 0;
+        if (!rowsReached(y, y, std::max<double>(symbolReach, double(yBar) + 3.0))) {
+            if (Utilities::symbolSetsColour(shape[i], true))
+                colour = ColorLine;
+            continue;
+        }
+        if (g.pen().color() != colour)
+            setFore(g, colour);
         if (yd_err[i] > 0)
-            Utilities::drawErrorBar(g, x, y, Int32(yd_err[i] * scale_y));
+            Utilities::drawErrorBar(g, x, y, yBar);
         if (xd_err[i] > 0)
             Utilities::drawErrorXBar(g, x, y, Int32(xd_err[i] * scale_x));
         Utilities::drawSymbol(g, shape[i], symbolSize, true, x, y, ColorLine);
+        colour = g.pen().color();
     }
 }

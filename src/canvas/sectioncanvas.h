@@ -56,6 +56,11 @@ public:
     // on one pixel, only the last).
     bool tracesThinned() const;
 
+    // How many bands the traces and points of a screen picture are drawn in
+    // side by side (0: as many as suit the machine); the picture is the
+    // same for any number.
+    int drawingBands = 0;
+
     // The background of the last full paint, and the composition buffer.
     QImage offscreenPicture;
     QImage mBuffer;

@@ -5,6 +5,7 @@
 
 #include "canvas/sectioncanvas.h"
 
+#include "canvas/bandpainting.h"
 #include "core/polygonthing.h"
 #include "core/seismogramtraces.h"
 #include "core/wigglething.h"
@@ -57,11 +58,10 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
     if (figure.segments.empty())
         return;
     const QPainterPath path = figurePath(figure);
-    // A figure that lies wholly beyond the device is left out.
-    if (const QPaintDevice* device = g.device()) {
+    // A figure that lies wholly beyond the device or the clip is left out.
+    if (g.device()) {
         const QRectF bounds = path.controlPointRect().translated(ox, oy).adjusted(-2, -2, 2, 2);
-        const QRectF deviceRect(0, 0, device->width(), device->height());
-        if (!bounds.intersects(g.transform().inverted().mapRect(deviceRect)))
+        if (!bounds.intersects(drawableArea(g)))
             return;
     }
     g.save();
@@ -135,11 +135,11 @@ void SectionCanvas::drawWiggles(QPainter& g)
         if (myWiggles[i])
             drawWiggle(g, *myWiggles[i], font, fm);
     if (myTraces && myTraces->size() > 0) {
-        // Only the rows the device shows are drawn; a label reaches a text
-        // height beyond its trace.
+        // Only the rows the device shows (within the clip) are drawn; a
+        // label reaches a text height beyond its trace.
         QRectF rows(0, 0, 1, 1);
-        if (const QPaintDevice* device = g.device())
-            rows = g.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+        if (g.device())
+            rows = drawableArea(g);
         for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0)) {
             const TracePoints points = myTraces->trace(t);
             WiggleThing trace;

@@ -187,6 +187,38 @@ TEST(SectionCanvas, DrawsSymbolsErrorBarsTicksAndTitles)
     EXPECT_GT(darkIn(img, img.rect()).top(), 1);
 }
 
+// Points are drawn in bands side by side: whatever the number of bands, the
+// picture is the one a single painter draws, error bars reaching into the
+// next band, joining lines and the colour a point takes from the point
+// before (drawn in another band or not) included.
+TEST(SectionCanvas, PointsLookTheSameInAnyNumberOfBands)
+{
+    PlotFixture f(460, 400);
+    f.limits(0, 100, 0, 80);
+    std::vector<double> xs, ys, xerr, yerr;
+    std::vector<std::int32_t> kinds, vis;
+    for (int i = 0; i < 400; ++i) {
+        xs.push_back(2 + (i * 37) % 96);
+        ys.push_back(1 + (i * 53 % 780) / 10.0);
+        kinds.push_back(std::vector<std::int32_t>{0, 1, 2, 3, 5, 6, 7, 8, 9}[i % 9]);
+        vis.push_back(std::vector<std::int32_t>{1, 3, 2, 3, 3, 1}[i % 6]);
+        xerr.push_back(i % 5 == 0 ? 3 : 0);
+        yerr.push_back(i % 4 == 0 ? 6 : 0);
+    }
+    f.points(xs, ys, kinds, vis, xerr, yerr);
+    for (const bool lines : {false, true}) {
+        f.canvas.Lines = lines;
+        f.canvas.drawingBands = 1;
+        f.canvas.DataChanged();
+        const QImage whole = f.render();
+        for (const int bands : {2, 5, 8, 17}) {
+            f.canvas.drawingBands = bands;
+            f.canvas.Refresh();
+            EXPECT_TRUE(f.render() == whole) << bands << " bands, lines " << lines;
+        }
+    }
+}
+
 TEST(SectionCanvas, ReversedAxes)
 {
     PlotFixture f;

@@ -1,0 +1,26 @@
+#pragma once
+// Drawing a picture in horizontal bands side by side.  Each band gets a
+// painter of its own on the image, clipped to the band's rows and set up as
+// the caller's painter stands (pen, brush, hints, transform), so that what
+// is drawn in a band is exactly what one painter would have drawn on those
+// rows.  Worth it for drawing that costs far more than its set-up, such as
+// hundreds of traces and thousands of point symbols.
+
+#include <functional>
+
+class QPainter;
+
+// Runs draw(painter) once per band of the image that g paints on, on the
+// shared thread pool and this thread at once, and returns when every band
+// is done.  draw must read only what no one changes meanwhile, and should
+// leave out what lies beyond its painter's clip.  Where g does not paint on
+// a plain image (a printer, a recorded picture), clips, or the image is
+// small, draw(g) runs once, here.  bands: how many (0: as many as suit the
+// machine and the image).  g's own state is left as it was.
+void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0);
+
+class QRectF;
+
+// The part of the plane, in g's own coordinates, that drawing with g can
+// still change: its clip, within its device.  Empty without a device.
+QRectF drawableArea(const QPainter& g);
