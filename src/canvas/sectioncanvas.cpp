@@ -348,13 +348,13 @@ void SectionCanvas::DrawPlot(QPainter& g)
     }
 
     // The traces and points are most of the drawing: on a picture of the
-    // screen they are drawn in bands side by side.
+    // screen they are drawn in bands side by side, the points placed once.
+    const PlacedPoints points = usable ? placePoints() : PlacedPoints{};
     paintInBands(
         g,
-        [this, usable](QPainter& band) {
+        [this, &points](QPainter& band) {
             drawWiggles(band);
-            if (usable)
-                Plot_Data(band);
+            drawPlacedPoints(band, points);
         },
         drawingBands);
     if (!usable) {
@@ -427,41 +427,39 @@ void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
 
 void SectionCanvas::Plot_Data(QPainter& g)
 {
+    drawPlacedPoints(g, placePoints());
+}
+
+SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
+{
+    PlacedPoints placed;
     const std::size_t n = pointCount();
     if (n < 1)
-        return;
+        return placed;
     const auto inside = [this](std::int32_t x, std::int32_t y) {
         return x_bottom <= x && x <= x_top && y_top <= y && y <= y_bottom;
     };
-    // What reaches no row that g can draw on is left out.
-    const QRectF area = drawableArea(g);
-    const auto rowsReached = [&area](std::int32_t top, std::int32_t bottom, double reach) {
-        return double(bottom) + reach >= area.top() && double(top) - reach <= area.bottom();
-    };
-    const double lineReach = g.pen().widthF() + 2.0;
 
+    std::size_t first = 1;
+    while (first <= n && pt_vis[first] == 0)
+        ++first;
     if (Lines) {
-        std::size_t i = 1;
-        while (i <= n && pt_vis[i] == 0)
-            ++i;
-        if (i > n)
-            return;
-        setFore(g, ColorLine);
-        std::int32_t prevX = XS(xd_Data[i]), prevY = YS(yd_Data[i]);
-        for (std::size_t j = i + 1; j <= n; ++j) {
+        if (first > n)
+            return placed;
+        std::int32_t prevX = XS(xd_Data[first]), prevY = YS(yd_Data[first]);
+        for (std::size_t j = first + 1; j <= n; ++j) {
             if (pt_vis[j] == 0)
                 continue;
             const std::int32_t x = XS(xd_Data[j]), y = YS(yd_Data[j]);
-            if (inside(x, y) && inside(prevX, prevY) && rowsReached(std::min(y, prevY), std::max(y, prevY), lineReach))
-                drawLine(g, x, y, prevX, prevY);
+            if (inside(x, y) && inside(prevX, prevY))
+                placed.lines.push_back({x, y, prevX, prevY});
             prevX = x;
             prevY = y;
         }
     }
 
-    setFore(g, Qt::black);
     if (!(Point && Fill))
-        return;
+        return placed;
     // Where the traces are thinned, so are the points: of the points that
     // look the same on one pixel (symbol, colour and error bars) only the
     // last, which is drawn over the others, is drawn.
@@ -484,9 +482,8 @@ void SectionCanvas::Plot_Data(QPainter& g)
         }
     }
     // A point that sets no colour of its own takes the colour the point
-    // before left, drawn or not: the colour is followed through them all.
-    QColor colour = g.pen().color();
-    const double symbolReach = Utilities::symbolReach(symbolSize);
+    // drawn before it left (black before the first).
+    QColor colour = Qt::black;
     for (std::size_t i = 1; i <= n; ++i) {
         const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
         if (!inside(x, y) || pt_vis[i] == 0 || (!coveredLater.empty() && coveredLater[i]))
@@ -495,19 +492,39 @@ void SectionCanvas::Plot_Data(QPainter& g)
             colour = ColorVis;
         else if (pt_vis[i] == 2)
             colour = ColorSel;
-        const std::int32_t yBar = yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : 0;
-        if (!rowsReached(y, y, std::max<double>(symbolReach, double(yBar) + 3.0))) {
-            if (Utilities::symbolSetsColour(shape[i], true))
-                colour = ColorLine;
+        placed.points.push_back({x, y, shape[i], yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : -1,
+                                 xd_err[i] > 0 ? Int32(xd_err[i] * scale_x) : -1, colour});
+        if (Utilities::symbolSetsColour(shape[i], true))
+            colour = ColorLine;
+    }
+    return placed;
+}
+
+void SectionCanvas::drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const
+{
+    // What reaches no row that g can draw on is left out.
+    const QRectF area = drawableArea(g);
+    const auto rowsReached = [&area](std::int32_t top, std::int32_t bottom, double reach) {
+        return double(bottom) + reach >= area.top() && double(top) - reach <= area.bottom();
+    };
+    if (!placed.lines.empty()) {
+        setFore(g, ColorLine);
+        const double lineReach = g.pen().widthF() + 2.0;
+        for (const auto& [x1, y1, x2, y2] : placed.lines)
+            if (rowsReached(std::min(y1, y2), std::max(y1, y2), lineReach))
+                drawLine(g, x1, y1, x2, y2);
+    }
+    setFore(g, Qt::black);
+    const double symbolReach = Utilities::symbolReach(symbolSize);
+    for (const PlacedPoint& p : placed.points) {
+        if (!rowsReached(p.y, p.y, std::max<double>(symbolReach, double(p.yBar) + 3.0)))
             continue;
-        }
-        if (g.pen().color() != colour)
-            setFore(g, colour);
-        if (yd_err[i] > 0)
-            Utilities::drawErrorBar(g, x, y, yBar);
-        if (xd_err[i] > 0)
-            Utilities::drawErrorXBar(g, x, y, Int32(xd_err[i] * scale_x));
-        Utilities::drawSymbol(g, shape[i], symbolSize, true, x, y, ColorLine);
-        colour = g.pen().color();
+        if (g.pen().color() != p.colour)
+            setFore(g, p.colour);
+        if (p.yBar >= 0)
+            Utilities::drawErrorBar(g, p.x, p.y, p.yBar);
+        if (p.xBar >= 0)
+            Utilities::drawErrorXBar(g, p.x, p.y, p.xBar);
+        Utilities::drawSymbol(g, p.kind, symbolSize, true, p.x, p.y, ColorLine);
     }
 }

@@ -20,7 +20,9 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QFontMetrics;
@@ -90,6 +92,19 @@ public:
     void Scroll_Canvas() {}
     void DrawPlot(QPainter& g);
     void Plot_Data(QPainter& g);
+    // The points and joining lines as Plot_Data draws them, in pixels and in
+    // drawing order: placed once, drawn in any number of bands.
+    struct PlacedPoint {
+        std::int32_t x, y, kind;
+        std::int32_t yBar, xBar;  // error bars' half lengths; -1: none
+        QColor colour;            // the current colour it is drawn in
+    };
+    struct PlacedPoints {
+        std::vector<std::array<std::int32_t, 4>> lines;  // x1, y1, x2, y2
+        std::vector<PlacedPoint> points;
+    };
+    PlacedPoints placePoints() const;
+    void drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const;
 
     // Composition.
     void PrepareBuffer();
