@@ -3,14 +3,14 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
+#include <cstdint>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,6 +78,107 @@ void paintBand(const Stance& stance, const QImage& image, uchar* bits, int top, 
     draw(p);
 }
 
+// Threads kept waiting for bands to draw, so that a picture costs one
+// wake-up of them all rather than a start of a task per band.  One picture
+// at a time: a second caller meanwhile draws its bands itself.
+class BandWorkers {
+public:
+    static BandWorkers& instance()
+    {
+        static BandWorkers workers(std::max(1, QThread::idealThreadCount() - 1));
+        return workers;
+    }
+
+    ~BandWorkers()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_all();
+        for (std::thread& t : mThreads)
+            t.join();
+    }
+
+    // Runs drawBand(0) ... drawBand(count - 1), each once, on the waiting
+    // threads and this one; returns once all are done.  drawBand must not
+    // throw.
+    void run(int count, const std::function<void(int)>& drawBand)
+    {
+        std::unique_lock busy(mBusy, std::try_to_lock);
+        if (!busy.owns_lock()) {
+            for (int i = 0; i < count; ++i)
+                drawBand(i);
+            return;
+        }
+        std::uint64_t generation = 0;
+        {
+            const std::lock_guard lock(mMutex);
+            mJob = &drawBand;
+            mCount = count;
+            mNext = 0;
+            mFinished = 0;
+            generation = ++mGeneration;
+        }
+        mWake.notify_all();
+        takeBands(generation);
+        std::unique_lock lock(mMutex);
+        mDone.wait(lock, [&] { return mFinished == mCount; });
+        mJob = nullptr;
+    }
+
+private:
+    explicit BandWorkers(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            mThreads.emplace_back([this] { work(); });
+    }
+
+    // Draws bands of that picture while any are left.  A band is claimed
+    // under the lock, and only of the picture the thread was woken for: the
+    // picture's drawing outlives every band claimed of it.
+    void takeBands(std::uint64_t generation)
+    {
+        std::unique_lock lock(mMutex);
+        while (mJob && mGeneration == generation && mNext < mCount) {
+            const int band = mNext++;
+            const std::function<void(int)>& job = *mJob;
+            lock.unlock();
+            job(band);
+            lock.lock();
+            if (++mFinished == mCount)
+                mDone.notify_all();
+        }
+    }
+
+    void work()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            mWake.wait(lock, [&] { return mStopping || (mJob && mGeneration != seen); });
+            if (mStopping)
+                return;
+            seen = mGeneration;
+            lock.unlock();
+            takeBands(seen);
+            lock.lock();
+        }
+    }
+
+    std::mutex mBusy;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    const std::function<void(int)>* mJob = nullptr;
+    int mCount = 0;
+    int mNext = 0;
+    int mFinished = 0;
+    std::uint64_t mGeneration = 0;
+    bool mStopping = false;
+    std::vector<std::thread> mThreads;
+};
+
 } // namespace
 
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands)
@@ -96,21 +197,11 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
         return;
     }
 
-    // The bands are handed out one at a time: to the pool's threads as they
-    // come free, and to this thread, which draws until none are left, so a
-    // pool busy with other work only slows the drawing down.  A pool thread
-    // that comes too late finds nothing left and touches nothing but the
-    // counter it shares.
-    struct Shared {
-        std::atomic<int> next{0};
-    };
-    const auto shared = std::make_shared<Shared>();
     const Stance stance(g);
     // Taken once, here: the bands write through it side by side.
     uchar* const bits = image->bits();
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    QSemaphore finished;
-    const auto drawBand = [&](int i) {
+    BandWorkers::instance().run(bands, [&](int i) {
         const int top = static_cast<int>(static_cast<long long>(height) * i / bands);
         const int bottom = static_cast<int>(static_cast<long long>(height) * (i + 1) / bands);
         try {
@@ -118,17 +209,7 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
         } catch (...) {
             failures[static_cast<std::size_t>(i)] = std::current_exception();
         }
-        finished.release();
-    };
-    for (int i = 1; i < bands; ++i)
-        QThreadPool::globalInstance()->start([shared, bands, &drawBand] {
-            const int band = shared->next.fetch_add(1);
-            if (band < bands)
-                drawBand(band);
-        });
-    for (int band = shared->next.fetch_add(1); band < bands; band = shared->next.fetch_add(1))
-        drawBand(band);
-    finished.acquire(bands);
+    });
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
