@@ -871,10 +871,9 @@ bool ModelTable::calculateAndTakeOver(EarthModel& next, const std::function<void
 {
     if (!refreshWindows(&next, ModelChange::Times, displayUnits(), 0.0, takeOver))
         return false;
-    if (myPlotWindow) {
+    // The Plot window redrew what changed when it took the model over.
+    if (myPlotWindow)
         myPlotWindow->resetLines();
-        myPlotWindow->window()->update();
-    }
     StatusText->setText(calculated);
     markChanged();
     return true;

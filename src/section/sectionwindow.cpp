@@ -146,8 +146,8 @@ bool SectionWindow::loadModelData(ModelWindowLink& model)
         return false;
     }
     myModelWindow = WindowLink<ModelWindowLink>(&model);
+    // Only the cross-section changes: the rest of the window stays as drawn.
     mySectionCanvas->Refresh();
-    update();
     return true;
 }
 
