@@ -388,7 +388,6 @@ TEST_P(DataOpenCancelTest, CancelAbandonsTheOpen)
     EXPECT_EQ(asked.filter(QStringLiteral("progress: ")), c.progress);
     EXPECT_EQ(asked.size(), c.questions + c.progress.size()) << "no message";
     Look after = look();
-    before.model.save(testOutputPath(QStringLiteral("data_open_before_model_%1.png").arg(c.name)));
     // Once the spread changed, the Plot window shows its own copy of the same traces.
     if (c.count != 20) {
         EXPECT_FALSE(plot()->myPlotCanvas->myTraces->borrows());
@@ -428,6 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
         DataOpenCase{"calculation", 30, 4, true, true, 5, 1,
                      {"progress: Filling the table of picks...", "progress: Calculating the arrival times..."}},
         DataOpenCase{"filling", 30, 4, true, true, 5, 0, {"progress: Filling the table of picks..."}},
+        // Fewer geophones: those the open dropped come back with their times.
+        DataOpenCase{"fewer", 10, 4, true, true, 5, 1,
+                     {"progress: Filling the table of picks...", "progress: Calculating the arrival times..."}},
         // Two reflectors on the model's own spread: "OK to show reflections?"
         // alone, then the calculation.
         DataOpenCase{"reflections", 20, 2, false, false, 1, 0, {"progress: Calculating the arrival times..."}}),
