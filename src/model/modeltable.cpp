@@ -1303,7 +1303,7 @@ void ModelTable::restoreSpreadAndLayers()
     shotOffset = k->shotOffset;
     spacing = k->spacing;
     updatePhones();
-    layers = k->layers;
+    layers = std::move(k->layers);
 
     const bool wasLoading = std::exchange(loading, true);
     EditNumGeophones->setText(k->fieldTexts.value(0));

@@ -362,7 +362,7 @@ TEST_P(DataOpenCancelTest, CancelAbandonsTheOpen)
     ASSERT_TRUE(data()->table().borrowsModelTimes());
     ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
     data()->openFitWindow();
-    auto* fit = dynamic_cast<FitWindow*>(data()->myFitWindow);
+    const QPointer<FitWindow> fit = dynamic_cast<FitWindow*>(data()->myFitWindow);
     ASSERT_NE(fit, nullptr);
     const std::vector<layer> layers = m->layers;
     const Look before = look();
@@ -401,7 +401,7 @@ TEST_P(DataOpenCancelTest, CancelAbandonsTheOpen)
         EXPECT_EQ(m->layers[i].thickness, layers[i].thickness);
         EXPECT_EQ(m->layers[i].velocity, layers[i].velocity);
     }
-    EXPECT_EQ(data()->myFitWindow, fit);
+    EXPECT_EQ(data()->myFitWindow, fit.data());
     after.model.save(testOutputPath(QStringLiteral("data_open_cancelled_model_%1.png").arg(c.name)));
     after.data.save(testOutputPath(QStringLiteral("data_open_cancelled_data_%1.png").arg(c.name)));
 
@@ -415,7 +415,7 @@ TEST_P(DataOpenCancelTest, CancelAbandonsTheOpen)
     EXPECT_TRUE(m->arrivalsShown().reflections);
     EXPECT_EQ(data()->windowTitle(), QStringLiteral("picks.txt[*]"));
     EXPECT_EQ(data()->table().value(0, data()->table().pickColumn(1)), 0.011);
-    delete fit;
+    delete fit.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(
