@@ -143,6 +143,13 @@ bool DataWindow::start(ModelWindowLink& model)
     return rebuildFromModel(true);
 }
 
+void DataWindow::modelGeophonesChanging()
+{
+    mTable.holdsItsOwnModelTimes();
+    if (mTableBeforeOpen)
+        mTableBeforeOpen->holdsItsOwnModelTimes();
+}
+
 void DataWindow::updateWavesShown()
 {
     rebuildFromModel(false);

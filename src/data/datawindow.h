@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class PickCellDelegate;
 class PickTableModel;
@@ -63,7 +64,7 @@ public:
     dixLayer invertReflection(int column) const override;
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
     void forgetFitWindow(FitWindowLink* fit) override;
-    void modelGeophonesChanging() override { mTable.holdsItsOwnModelTimes(); }
+    void modelGeophonesChanging() override;
 
     // What the table reads from the model window.
     PickTableView view() const;
@@ -148,7 +149,15 @@ private:
     // The closing question ("Cancel Quit" for its cancel button while quitting).
     bool askToSaveBeforeClosing(bool appQuitting);
 
+    // A data file's open that brought the model into line was cancelled:
+    // the model window, the uncertainty setting and this window go back to
+    // how they were before it.
+    void abandonOpen(bool useErrorBars);
+
     PickTable mTable;
+    // The table as it was before a data file brought the model into line,
+    // until that open has gone through or been abandoned.
+    std::optional<PickTable> mTableBeforeOpen;
     PickTableModel* mModel = nullptr;
     PickCellDelegate* mDelegate = nullptr;
 };

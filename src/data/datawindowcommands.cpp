@@ -291,9 +291,19 @@ void DataWindow::OpenData(const QString& path)
         return askAlert(qs(q.text), QStringLiteral("Yes"), QStringLiteral("No"), this);
     });
 
+    // The work that bringing the model into line starts may be cancelled:
+    // that abandons the open, and everything goes back to how it was.
+    const bool mayBeCancelled = actions.geophoneCountText || actions.layersToAdd > 0 || actions.showReflections;
+    const bool errorBarsBefore = Utilities::useErrorBars;
+    if (mayBeCancelled) {
+        mDelegate->finishEdit();
+        m.keepSpreadAndLayers();
+        mTableBeforeOpen = mTable;
+    }
     if (actions.geophoneCountText) {
         m.setSpreadField(SpreadField::GeophoneCount, qs(*actions.geophoneCountText));
-        start(m);
+        if (!start(m))
+            return abandonOpen(errorBarsBefore);
     }
     if (actions.shotOffsetText)
         m.setSpreadField(SpreadField::ShotOffset, qs(*actions.shotOffsetText));
@@ -303,14 +313,17 @@ void DataWindow::OpenData(const QString& path)
         Utilities::useErrorBars = true;
         changeErrorsView();
     }
-    if (actions.layersToAdd > 0) {
-        for (int i = 0; i < actions.layersToAdd; ++i)
-            m.addLayer();
-        m.calculateTimes();
-    }
-    if (actions.showReflections) {
+    for (int i = 0; i < actions.layersToAdd; ++i)
+        m.addLayer();
+    if (actions.showReflections)
         m.showReflections();
-        m.calculateTimes();
+    // One calculation serves both the added layers and the reflections
+    // shown: the times do not depend on which arrivals are shown.
+    if ((actions.layersToAdd > 0 || actions.showReflections) && !m.calculateTimesUnlessCancelled())
+        return abandonOpen(errorBarsBefore);
+    if (mayBeCancelled) {
+        m.dropKeptSpreadAndLayers();
+        mTableBeforeOpen.reset();
     }
 
     mDelegate->finishEdit();
@@ -323,6 +336,24 @@ void DataWindow::OpenData(const QString& path)
     reloadPlot();
     // The Fit window shows the file's picks too, not those it replaced,
     // and the misfit is theirs.
+    reloadFit();
+    updateRMS();
+}
+
+void DataWindow::abandonOpen(bool useErrorBars)
+{
+    // The kept table goes back first: it holds its own times wherever the
+    // model's geophones changed.
+    mDelegate->finishEdit();
+    if (mTableBeforeOpen) {
+        mTable = std::move(*mTableBeforeOpen);
+        mTableBeforeOpen.reset();
+    }
+    Utilities::useErrorBars = useErrorBars;
+    if (ModelWindowLink* m = myModelTable.get())
+        m->restoreSpreadAndLayers();
+    refreshTable();
+    reloadPlot();
     reloadFit();
     updateRMS();
 }

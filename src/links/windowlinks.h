@@ -116,6 +116,23 @@ public:
     virtual void replaceLayers(const std::vector<layer>& newLayers) { (void)newLayers; }
     // Computes every arrival time and tells every open window, once.
     virtual void calculateTimes() = 0;
+    // The same; false when the user cancelled it, which leaves the previous
+    // times and every window as they were (stand-ins that cannot be
+    // cancelled may leave it out).
+    virtual bool calculateTimesUnlessCancelled()
+    {
+        calculateTimes();
+        return true;
+    }
+    // An open of a data file that brought the model into line may be
+    // abandoned: keepSpreadAndLayers() keeps the spread, the layers and the
+    // arrivals shown as they are, restoreSpreadAndLayers() brings them back
+    // with the times the geophones had (no calculation) and
+    // dropKeptSpreadAndLayers() lets go of them once the open has gone
+    // through (stand-ins may leave them out).
+    virtual void keepSpreadAndLayers() {}
+    virtual void restoreSpreadAndLayers() {}
+    virtual void dropKeptSpreadAndLayers() {}
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;

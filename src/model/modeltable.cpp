@@ -25,10 +25,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -85,6 +88,29 @@ QString restoredCellText(double stored, double unit)
 constexpr double backgroundWork = 1e6;
 
 } // namespace
+
+// The spread, the layers and the arrivals shown as keepSpreadAndLayers()
+// found them, with what the controls showed.
+struct ModelTable::KeptSpreadAndLayers {
+    std::vector<layer> layers;
+    int numGeophone = 0;
+    double shotOffset = 0.0;
+    double spacing = 0.0;
+    // The model's first geophones are still the kept ones, with their times;
+    // those a smaller count dropped follow them here.
+    std::size_t phonesStillHeld = 0;
+    std::vector<geophone> droppedPhones;
+    QStringList fieldTexts;
+    // Each row's cells (null where a row had none).
+    std::vector<std::vector<std::unique_ptr<QTableWidgetItem>>> layerCells;
+    bool reflections = false;
+    bool calcEnabled = false;
+    bool deleteEnabled = false;
+    bool changed = false;
+    bool marked = false;
+    QString status;
+    QPointer<QWidget> focus;
+};
 
 // ---------------------------------------------------------------- creation
 
@@ -647,6 +673,7 @@ void ModelTable::EditNumGeophones_TextChange()
         if (static_cast<std::size_t>(v) + 1 != phones.size())
             letWindowsKeepTheirTimes();
         numGeophone = Int32(v);
+        keepDroppedPhones(static_cast<std::size_t>(numGeophone) + 1);
         phones.resize(static_cast<std::size_t>(numGeophone) + 1);
         updatePhones();
         CalcButton->setEnabled(true);
@@ -1218,6 +1245,104 @@ void ModelTable::setSpreadField(SpreadField field, const QString& text)
 void ModelTable::showReflections()
 {
     ReflectionCB->setChecked(true);
+}
+
+void ModelTable::keepSpreadAndLayers()
+{
+    auto k = std::make_unique<KeptSpreadAndLayers>();
+    k->layers = layers;
+    k->numGeophone = numGeophone;
+    k->shotOffset = shotOffset;
+    k->spacing = spacing;
+    k->phonesStillHeld = phones.size();
+    k->fieldTexts = {EditNumGeophones->text(), EditShotOffset->text(), EditGeophoneSpace->text()};
+    for (int r = 0; r < layerTable->rowCount(); ++r) {
+        auto& row = k->layerCells.emplace_back();
+        for (int c = 0; c < layerTable->columnCount(); ++c) {
+            const QTableWidgetItem* it = layerTable->item(r, c);
+            row.emplace_back(it ? it->clone() : nullptr);
+        }
+    }
+    k->reflections = ReflectionCB->isChecked();
+    k->calcEnabled = CalcButton->isEnabled();
+    k->deleteEnabled = DeleteLayerButton->isEnabled();
+    k->changed = changed;
+    k->marked = isWindowModified();
+    k->status = StatusText->text();
+    k->focus = focusWidget();
+    mKept = std::move(k);
+}
+
+void ModelTable::keepDroppedPhones(std::size_t newSize)
+{
+    if (!mKept || newSize >= mKept->phonesStillHeld)
+        return;
+    KeptSpreadAndLayers& k = *mKept;
+    const auto from = phones.begin() + static_cast<std::ptrdiff_t>(newSize);
+    const auto to = phones.begin() + static_cast<std::ptrdiff_t>(std::min(k.phonesStillHeld, phones.size()));
+    k.droppedPhones.insert(k.droppedPhones.begin(), std::make_move_iterator(from), std::make_move_iterator(to));
+    k.phonesStillHeld = newSize;
+}
+
+void ModelTable::restoreSpreadAndLayers()
+{
+    if (!mKept)
+        return;
+    const std::unique_ptr<KeptSpreadAndLayers> k = std::move(mKept);
+    // A cancelled calculation left the geophones' times as they were: the
+    // kept geophones need only lose those added since and get back those
+    // dropped.
+    if (phones.size() != k->phonesStillHeld || !k->droppedPhones.empty()) {
+        letWindowsKeepTheirTimes();
+        phones.resize(k->phonesStillHeld);
+        phones.insert(phones.end(), std::make_move_iterator(k->droppedPhones.begin()),
+                      std::make_move_iterator(k->droppedPhones.end()));
+    }
+    numGeophone = k->numGeophone;
+    shotOffset = k->shotOffset;
+    spacing = k->spacing;
+    updatePhones();
+    layers = std::move(k->layers);
+
+    const bool wasLoading = std::exchange(loading, true);
+    EditNumGeophones->setText(k->fieldTexts.value(0));
+    EditShotOffset->setText(k->fieldTexts.value(1));
+    EditGeophoneSpace->setText(k->fieldTexts.value(2));
+    loading = wasLoading;
+    const int rows = static_cast<int>(k->layerCells.size());
+    while (layerTable->rowCount() > rows)
+        layerTable->removeRow(layerTable->rowCount() - 1);
+    while (layerTable->rowCount() < rows)
+        layerTable->insertRow(layerTable->rowCount());
+    for (int r = 0; r < rows; ++r) {
+        auto& row = k->layerCells[static_cast<std::size_t>(r)];
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            if (auto& it = row[static_cast<std::size_t>(c)])
+                layerTable->setItem(r, c, it.release());
+            else
+                delete layerTable->takeItem(r, c);
+        }
+    }
+    // The list lays itself out when the event loop comes round, and would
+    // show the scroll bar of the rows just gone until then.
+    layerTable->doItemsLayout();
+    ReflectionCB->setChecked(k->reflections);
+    CalcButton->setEnabled(k->calcEnabled);
+    DeleteLayerButton->setEnabled(k->deleteEnabled);
+    changed = k->changed;
+    setModifiedMark(k->marked);
+    StatusText->setText(k->status);
+    if (k->focus)
+        k->focus->setFocus();
+    else if (QWidget* now = focusWidget())
+        now->clearFocus();
+    if (myPlotWindow)
+        myPlotWindow->window()->update();
+}
+
+void ModelTable::dropKeptSpreadAndLayers()
+{
+    mKept.reset();
 }
 
 void ModelTable::enableFromPlotButton(bool enabled)

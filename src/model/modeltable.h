@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -109,6 +110,7 @@ public:
     void calculateTimes() override;
     // The same; false when the user cancelled.
     bool calculate();
+    bool calculateTimesUnlessCancelled() override { return calculate(); }
     // What changed for the other windows: each reloads once, the Data window
     // through the operation that fits the change.
     void updateTimes(ModelChange change = ModelChange::Times, double oldTimeUnit = 0.0);
@@ -180,6 +182,9 @@ public:
     void enableFromPlotButton(bool enabled) override;
     void setStatusText(const QString& text) override;
     void replaceLayers(const std::vector<layer>& newLayers) override;
+    void keepSpreadAndLayers() override;
+    void restoreSpreadAndLayers() override;
+    void dropKeptSpreadAndLayers() override;
 
     // ---- control handlers ----
     void EditNumGeophones_TextChange();
@@ -258,7 +263,13 @@ private:
     bool speedSwitch(double target);
     void timeSwitch(double target);
 
+    // While spread and layers are kept, a smaller geophone count hands the
+    // geophones it drops to the keeping, times and all.
+    void keepDroppedPhones(std::size_t newSize);
+
     LayerCellDelegate* mDelegate = nullptr;
     bool mCalculating = false;
+    struct KeptSpreadAndLayers;
+    std::unique_ptr<KeptSpreadAndLayers> mKept;
     friend class LayerCellDelegate;
 };

@@ -10,6 +10,7 @@
 #include "datawindowfixture.h"
 #include "dialogs/prefswindow.h"
 #include "dialogs/unixbutton.h"
+#include "fit/fitwindow.h"
 #include "platform/atomicfile.h"
 #include "platform/backgroundwork.h"
 #include "plot/plotwindow.h"
@@ -28,8 +29,9 @@ using namespace std::chrono_literals;
 
 // What the user sees of every window, and what the model window holds.
 struct Look {
-    QImage model, plot, data, section;
+    QImage model, plot, data, section, fit;
     QStringList modelTexts;
+    QStringList dataTexts;
     QStringList menuMarks;
     std::vector<double> times;
     const SeismogramTraces* traces = nullptr;
@@ -89,7 +91,10 @@ protected:
         l.model = m->grab().toImage();
         l.modelTexts << m->StatusText->text() << m->EditNumGeophones->text() << m->EditShotOffset->text()
                      << m->EditGeophoneSpace->text() << m->windowTitle()
-                     << (m->CalcButton->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("greyed"));
+                     << (m->CalcButton->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("greyed"))
+                     << (m->isWindowModified() ? QStringLiteral("modified") : QStringLiteral("saved"))
+                     << (m->arrivalsShown().reflections ? QStringLiteral("reflections") : QStringLiteral("none"))
+                     << (Utilities::useErrorBars ? QStringLiteral("uncertainties") : QStringLiteral("no errors"));
         for (int r = 0; r < m->layerTable->rowCount(); ++r)
             l.modelTexts << m->cellText(r, 1) << m->cellText(r, 2);
         for (const char* item : {"Unitsmetersm", "Unitskilometers", "Unitsmillisecondsms", "Unitssecondss"})
@@ -103,6 +108,8 @@ protected:
         }
         if (data()) {
             l.data = data()->grab().toImage();
+            l.dataTexts << data()->windowTitle() << data()->RMSText->text()
+                        << (data()->isWindowModified() ? QStringLiteral("modified") : QStringLiteral("saved"));
             const PickTable& t = data()->table();
             for (int c = 0; c < t.columnCount(); ++c) {
                 l.table << qs(t.heading(c));
@@ -112,12 +119,15 @@ protected:
         }
         if (section())
             l.section = section()->grab().toImage();
+        if (data() && data()->myFitWindow)
+            l.fit = data()->myFitWindow->window()->grab().toImage();
         return l;
     }
 
     static void expectSame(const Look& after, const Look& before)
     {
         EXPECT_EQ(after.modelTexts, before.modelTexts);
+        EXPECT_EQ(after.dataTexts, before.dataTexts);
         EXPECT_EQ(after.menuMarks, before.menuMarks);
         EXPECT_EQ(after.times, before.times);
         EXPECT_EQ(after.traces, before.traces);
@@ -126,6 +136,7 @@ protected:
         EXPECT_TRUE(after.plot == before.plot) << "Plot window";
         EXPECT_TRUE(after.data == before.data) << "Data window";
         EXPECT_TRUE(after.section == before.section) << "Cross section window";
+        EXPECT_TRUE(after.fit == before.fit) << "Fit window";
     }
 
     // The next progress dialog is cancelled as soon as it shows.
@@ -297,3 +308,129 @@ TEST_F(LongWorkTest, WindowsThatReadTheModelsTimesKeepThemWhenTheSpreadChanges)
         EXPECT_EQ(now, cells);
     }
 }
+
+namespace {
+
+// A data file of `count` geophones with `values` picks a line; on another
+// spread than the model's (from 15 m, 5 m apart) it has uncertainties too.
+QString dataFile(const QTemporaryDir& dir, int count, int values, bool otherSpread)
+{
+    QString text = otherSpread ? QStringLiteral("NumberGeophones,%1\nShotOffset,15\nGeophoneSpacing,5\n")
+                               : QStringLiteral("NumberGeophones,%1\nShotOffset,10\nGeophoneSpacing,10\n");
+    text = text.arg(count);
+    for (int g = 1; g <= count; ++g) {
+        QString times, errors;
+        for (int v = 1; v <= values; ++v) {
+            times += QStringLiteral(",%1").arg(0.01 * v + 0.001 * g);
+            errors += QStringLiteral(",0.001");
+        }
+        text += QStringLiteral("Time,%1,%2%3\n").arg(g).arg(10 * g).arg(times);
+        if (otherSpread)
+            text += QStringLiteral("Errors,%1,%2%3\n").arg(g).arg(10 * g).arg(errors);
+    }
+    const QString path = dir.filePath(QStringLiteral("picks.txt"));
+    EXPECT_TRUE(writeWholeFile(path, text.toStdString()));
+    return path;
+}
+
+struct DataOpenCase {
+    const char* name;
+    int count;            // the file's geophones
+    int values;           // its picks a line
+    bool otherSpread;     // the file's spread differs, and it has uncertainties
+    bool reflections;     // the Reflections box before the open
+    int questions;        // each answered Yes
+    int cancelAt;         // the progress dialog cancelled (0 the first)
+    QStringList progress; // the progress dialogs shown
+};
+
+} // namespace
+
+class DataOpenCancelTest : public LongWorkTest, public ::testing::WithParamInterface<DataOpenCase> {};
+
+TEST_P(DataOpenCancelTest, CancelAbandonsTheOpen)
+{
+    const DataOpenCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dataFile(dir, c.count, c.values, c.otherSpread);
+    if (!c.reflections) {
+        m->ReflectionCB->setChecked(false);
+        m->calculateTimes();
+    }
+    // A large spread's windows read the model's times where it keeps them.
+    m->calculateTimes();
+    ASSERT_TRUE(data()->table().borrowsModelTimes());
+    ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
+    data()->openFitWindow();
+    const QPointer<FitWindow> fit = dynamic_cast<FitWindow*>(data()->myFitWindow);
+    ASSERT_NE(fit, nullptr);
+    const std::vector<layer> layers = m->layers;
+    const Look before = look();
+
+    // The questions are answered Yes; of the progress dialogs that follow,
+    // the one at cancelAt is cancelled.
+    scripted().clear();
+    const auto yes = [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Yes"))
+                b->click();
+        return 0;
+    };
+    for (int q = 0; q < c.questions; ++q)
+        scripted().answerDialog(yes);
+    for (int p = 0; p < c.cancelAt; ++p)
+        scripted().answerDialog([](QDialog&) { return 0; });
+    cancelTheProgress();
+    data()->OpenData(path);
+
+    const QStringList asked = scripted().asked;
+    EXPECT_EQ(asked.filter(QStringLiteral("alert: ")).size(), c.questions) << asked.join('\n').toStdString();
+    EXPECT_EQ(asked.filter(QStringLiteral("progress: ")), c.progress);
+    EXPECT_EQ(asked.size(), c.questions + c.progress.size()) << "no message";
+    Look after = look();
+    // Once the spread changed, the Plot window shows its own copy of the same traces.
+    if (c.count != 20) {
+        EXPECT_FALSE(plot()->myPlotCanvas->myTraces->borrows());
+        after.traces = before.traces;
+    }
+    expectSame(after, before);
+    EXPECT_EQ(m->numGeophone, 20);
+    EXPECT_EQ(m->phones.size(), 21u);
+    ASSERT_EQ(m->layers.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        EXPECT_EQ(m->layers[i].thickness, layers[i].thickness);
+        EXPECT_EQ(m->layers[i].velocity, layers[i].velocity);
+    }
+    EXPECT_EQ(data()->myFitWindow, fit.data());
+    after.model.save(testOutputPath(QStringLiteral("data_open_cancelled_model_%1.png").arg(c.name)));
+    after.data.save(testOutputPath(QStringLiteral("data_open_cancelled_data_%1.png").arg(c.name)));
+
+    // Nothing of the abandoned open lingers: the same file opened to its end
+    // brings the model in line and loads the picks.
+    scripted().clear();
+    for (int q = 0; q < c.questions; ++q)
+        scripted().answerDialog(yes);
+    data()->OpenData(path);
+    EXPECT_EQ(m->numGeophone, c.count);
+    EXPECT_TRUE(m->arrivalsShown().reflections);
+    EXPECT_EQ(data()->windowTitle(), QStringLiteral("picks.txt[*]"));
+    EXPECT_EQ(data()->table().value(0, data()->table().pickColumn(1)), 0.011);
+    delete fit.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MoreGeophonesAndLayersOrReflections, DataOpenCancelTest,
+    ::testing::Values(
+        // 30 geophones of four reflectors with their uncertainties, on another
+        // spread: five questions, the table filled for the new spread, then
+        // the calculation for two more layers; Cancel of either.
+        DataOpenCase{"calculation", 30, 4, true, true, 5, 1,
+                     {"progress: Filling the table of picks...", "progress: Calculating the arrival times..."}},
+        DataOpenCase{"filling", 30, 4, true, true, 5, 0, {"progress: Filling the table of picks..."}},
+        // Fewer geophones: those the open dropped come back with their times.
+        DataOpenCase{"fewer", 10, 4, true, true, 5, 1,
+                     {"progress: Filling the table of picks...", "progress: Calculating the arrival times..."}},
+        // Two reflectors on the model's own spread: "OK to show reflections?"
+        // alone, then the calculation.
+        DataOpenCase{"reflections", 20, 2, false, false, 1, 0, {"progress: Calculating the arrival times..."}}),
+    [](const ::testing::TestParamInfo<DataOpenCase>& info) { return std::string(info.param.name); });
