@@ -49,8 +49,10 @@ bool openFileCommand()
     }
 
     ModelWindowLink* target = current ? current : ModelTable::instance();
-    if (hasModel)
-        target->OpenModel(path);
+    // A model part the reader refused still lets the data load against the
+    // model there is; one whose loading the user cancelled ends the open.
+    if (hasModel && !target->OpenModel(path) && target->openModelCancelled())
+        return true;
     if (hasData) {
         target->OpenDataWindow();
         if (DataWindowLink* data = target->dataWindow())

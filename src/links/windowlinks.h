@@ -136,6 +136,8 @@ public:
     // Replaces the model with the one in the file; false when the file was
     // refused, which leaves the open model as it was.
     virtual bool OpenModel(const QString& path) = 0;
+    // The last OpenModel ended with the user's Cancel (not with a refusal).
+    virtual bool openModelCancelled() const { return false; }
 
     // ---- the unit commands of the other windows (stand-ins may leave
     //      them out): the distance switches always answer true, the speed

@@ -41,6 +41,7 @@ bool ModelTable::OpenModel(const QString& path)
 {
     // The file is read into a model of its own: a refused file leaves this
     // window's model, fields and list as they were.
+    mOpenCancelled = false;
     ModelFileResult read = readModelFile(path.toStdString(), spacing);
     for (const std::string& m : read.messages)
         prompts().message(qs(m));
@@ -71,8 +72,10 @@ bool ModelTable::OpenModel(const QString& path)
             EditNumGeophones->setText(qs(IntStr(numGeophone)));
             updateLayers();
             loading = false;
-        }))
+        })) {
+        mOpenCancelled = true;
         return false;
+    }
     changed = false;
     setModifiedMark(false);
     return true;

@@ -140,6 +140,7 @@ public:
     // the file was refused or the user cancelled its calculation, either of
     // which leaves the open model and every window as they were.
     bool OpenModel(const QString& path) override;
+    bool openModelCancelled() const override { return mOpenCancelled; }
     bool _FileSaveModel_Action();
     // Passes File > Open on to the application.
     bool _FileOpenModel_Action();
@@ -269,6 +270,8 @@ private:
 
     LayerCellDelegate* mDelegate = nullptr;
     bool mCalculating = false;
+    // The last OpenModel ended with the user's Cancel.
+    bool mOpenCancelled = false;
     struct KeptSpreadAndLayers;
     std::unique_ptr<KeptSpreadAndLayers> mKept;
     friend class LayerCellDelegate;

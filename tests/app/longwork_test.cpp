@@ -17,6 +17,7 @@
 #include "section/sectionwindow.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -307,6 +308,39 @@ TEST_F(LongWorkTest, WindowsThatReadTheModelsTimesKeepThemWhenTheSpreadChanges)
             now << qs(data()->table().cell(19, c));
         EXPECT_EQ(now, cells);
     }
+}
+
+// A file holding a model and picks: Cancel while its model is calculated
+// ends the open, so the picks are not loaded against the model there was.
+TEST_F(LongWorkTest, CancelledModelOfAFileWithPicksOpensNeitherPart)
+{
+    QTemporaryDir dir;
+    const QString modelPath = otherModelFile(dir);
+    QFile modelFile(modelPath);
+    ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly));
+    QString both = QString::fromUtf8(modelFile.readAll());
+    for (int g = 1; g <= 30; ++g)
+        both += QStringLiteral("Time,%1,%2,0.02\n").arg(g).arg(4 * g + 10);
+    const QString path = dir.filePath(QStringLiteral("both.txt"));
+    ASSERT_TRUE(writeWholeFile(path, both.toStdString()));
+    const Look before = look();
+
+    scripted().answer(path);
+    scripted().answerDialog([](QDialog& d) {  // overwrite the unsaved model: Yes
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Yes"))
+                b->click();
+        return 0;
+    });
+    cancelTheProgress();
+    QApplication::setActiveWindow(m);
+    choose("FileOpenModel");
+
+    const QStringList asked = scripted().asked;
+    EXPECT_EQ(asked.filter(QStringLiteral("progress: ")), QStringList{"progress: Calculating the arrival times..."})
+        << asked.join('\n').toStdString();
+    EXPECT_EQ(asked.filter(QStringLiteral("alert: ")).size(), 1) << asked.join('\n').toStdString();
+    expectSame(look(), before);
 }
 
 namespace {
