@@ -471,6 +471,7 @@ SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
     if (tracesThinned()) {
         coveredLater.assign(n + 1, false);
         std::unordered_set<PointLook, PointLookHash> later;
+        later.reserve(n);
         for (std::size_t i = n; i >= 1; --i) {
             // Only a point that sets its own colour: the others take the
             // colour of the point drawn before them.
