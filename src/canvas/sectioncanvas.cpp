@@ -3,6 +3,7 @@
 #include "canvas/bandpainting.h"
 #include "canvas/plotsymbols.h"
 #include "canvas/qttextmeasure.h"
+#include "core/seismogramtraces.h"
 #include "core/numbers.h"
 #include "core/utilities.h"
 #include "platform/prompts.h"
@@ -350,13 +351,15 @@ void SectionCanvas::DrawPlot(QPainter& g)
     // The traces and points are most of the drawing: on a picture of the
     // screen they are drawn in bands side by side, the points placed once.
     const PlacedPoints points = usable ? placePoints() : PlacedPoints{};
+    const bool nothingToShare = myWiggles.size() <= 1 && (!myTraces || myTraces->size() == 0) &&
+                                points.points.empty() && points.lines.empty();
     paintInBands(
         g,
         [this, &points](QPainter& band) {
             drawWiggles(band);
             drawPlacedPoints(band, points);
         },
-        drawingBands);
+        nothingToShare ? 1 : drawingBands);
     if (!usable) {
         setFore(g, ColorTicks);
         setTextSize(g, 12 * d);
