@@ -64,6 +64,7 @@ public:
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
     void forgetFitWindow(FitWindowLink* fit) override;
     void modelGeophonesChanging() override { mTable.holdsItsOwnModelTimes(); }
+    void modelTimesRestored() override;
 
     // What the table reads from the model window.
     PickTableView view() const;
