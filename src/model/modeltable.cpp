@@ -778,23 +778,6 @@ void ModelTable::calculateTimes()
 
 namespace {
 
-// What a calculation starts from: the model as the window holds it, its
-// geophones placed but without times.
-EarthModel uncalculated(const EarthModel& m)
-{
-    EarthModel next;
-    next.layers = m.layers;
-    next.numGeophone = m.numGeophone;
-    next.shotOffset = m.shotOffset;
-    next.spacing = m.spacing;
-    next.phones.resize(m.phones.size());
-    for (std::size_t g = 0; g < m.phones.size(); ++g) {
-        next.phones[g].x = m.phones[g].x;
-        next.phones[g].observedTime = m.phones[g].observedTime;
-    }
-    return next;
-}
-
 // The layers and spread of m without its geophones.
 EarthModel withoutGeophones(const EarthModel& m)
 {
@@ -804,6 +787,19 @@ EarthModel withoutGeophones(const EarthModel& m)
     s.shotOffset = m.shotOffset;
     s.spacing = m.spacing;
     return s;
+}
+
+// What a calculation starts from: the model as the window holds it, its
+// geophones placed but without times.
+EarthModel uncalculated(const EarthModel& m)
+{
+    EarthModel next = withoutGeophones(m);
+    next.phones.resize(m.phones.size());
+    for (std::size_t g = 0; g < m.phones.size(); ++g) {
+        next.phones[g].x = m.phones[g].x;
+        next.phones[g].observedTime = m.phones[g].observedTime;
+    }
+    return next;
 }
 
 } // namespace
@@ -842,16 +838,22 @@ void ModelTable::keepTimesSource()
 
 void ModelTable::restoreTimes(const GeophoneRuns& overwritten)
 {
-    if (overwritten.empty())
+    if (overwritten.empty() || !mTimesSource)
         return;
     EarthModel source = mTimesSource->model;
     const int threads = calculationThreads(source);
-    runToTheEnd(QStringLiteral("Cancelling..."), geophoneCount(overwritten),
-                [&](CalculationProgress& progress) {
-                    GeophoneRuns written;
-                    calculateTimesInto(source, model.phones, threads, progress, &overwritten, written);
-                },
-                this);
+    try {
+        runToTheEnd(QStringLiteral("Cancelling..."), geophoneCount(overwritten),
+                    [&](CalculationProgress& progress) {
+                        GeophoneRuns written;
+                        calculateTimesInto(source, model.phones, threads, progress, &overwritten, written);
+                    },
+                    this);
+    } catch (...) {
+        // The times are partly new: nothing is known to have made them.
+        mTimesSource.reset();
+        throw;
+    }
     // A window that drew while the times were being overwritten may show
     // some of the new ones.
     if (myPlotWindow)
