@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QTableView>
 
 namespace {
 
@@ -156,6 +157,12 @@ bool DataWindow::openFitWindow()
         w->activateWindow();
     }
     return true;
+}
+
+void DataWindow::modelTimesRestored()
+{
+    if (mTable.borrowsModelTimes())
+        TimesListBox->viewport()->update();
 }
 
 void DataWindow::forgetFitWindow(FitWindowLink* fit)

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <exception>
 
 namespace {
 
@@ -87,6 +88,12 @@ QString restoredCellText(double stored, double unit)
 // milliseconds and runs at once; above it, on a thread of its own.
 constexpr double backgroundWork = 1e6;
 
+double& inPlaceSetting()
+{
+    static double bytes = 256e6;
+    return bytes;
+}
+
 } // namespace
 
 // The spread, the layers and the arrivals shown as keepSpreadAndLayers()
@@ -111,6 +118,15 @@ struct ModelTable::KeptSpreadAndLayers {
     QString status;
     QPointer<QWidget> focus;
 };
+double ModelTable::inPlaceLimit()
+{
+    return inPlaceSetting();
+}
+
+void ModelTable::setInPlaceLimit(double bytes)
+{
+    inPlaceSetting() = bytes;
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -788,15 +804,22 @@ void ModelTable::calculateTimes()
 
 namespace {
 
+// The layers and spread of m without its geophones.
+EarthModel withoutGeophones(const EarthModel& m)
+{
+    EarthModel s;
+    s.layers = m.layers;
+    s.numGeophone = m.numGeophone;
+    s.shotOffset = m.shotOffset;
+    s.spacing = m.spacing;
+    return s;
+}
+
 // What a calculation starts from: the model as the window holds it, its
 // geophones placed but without times.
 EarthModel uncalculated(const EarthModel& m)
 {
-    EarthModel next;
-    next.layers = m.layers;
-    next.numGeophone = m.numGeophone;
-    next.shotOffset = m.shotOffset;
-    next.spacing = m.spacing;
+    EarthModel next = withoutGeophones(m);
     next.phones.resize(m.phones.size());
     for (std::size_t g = 0; g < m.phones.size(); ++g) {
         next.phones[g].x = m.phones[g].x;
@@ -807,9 +830,68 @@ EarthModel uncalculated(const EarthModel& m)
 
 } // namespace
 
+bool ModelTable::calculatesInPlace() const
+{
+    if (!mTimesSource)
+        return false;
+    const EarthModel& from = mTimesSource->model;
+    const int n = model.halfSpace();
+    const int N = model.numGeophone;
+    if (n < 1 || N < 1 || static_cast<double>(N) * n * 2 * sizeof(double) <= inPlaceLimit())
+        return false;
+    const auto geophones = static_cast<std::size_t>(N) + 1;
+    if (from.halfSpace() != n || from.numGeophone != N || from.shotOffset != model.shotOffset ||
+        from.spacing != model.spacing || model.phones.size() != geophones ||
+        mTimesSource->distances.size() != geophones)
+        return false;
+    const auto size = static_cast<std::size_t>(n);
+    for (std::size_t g = 1; g < geophones; ++g) {
+        const geophone& p = model.phones[g];
+        if (p.x != mTimesSource->distances[g] || p.reflectionTime.size() != size || p.reflectionCoeff.size() != size)
+            return false;
+    }
+    return true;
+}
+
+void ModelTable::keepTimesSource()
+{
+    TimesSource source{withoutGeophones(model), {}};
+    source.distances.reserve(model.phones.size());
+    for (const geophone& p : model.phones)
+        source.distances.push_back(p.x);
+    mTimesSource = std::move(source);
+}
+
+void ModelTable::restoreTimes(const GeophoneRuns& overwritten)
+{
+    if (overwritten.empty() || !mTimesSource)
+        return;
+    EarthModel source = mTimesSource->model;
+    const int threads = calculationThreads(source);
+    try {
+        runToTheEnd(QStringLiteral("Cancelling..."), geophoneCount(overwritten),
+                    [&](CalculationProgress& progress) {
+                        GeophoneRuns written;
+                        calculateTimesInto(source, model.phones, threads, progress, &overwritten, written);
+                    },
+                    this);
+    } catch (...) {
+        // The times are partly new: nothing is known to have made them.
+        mTimesSource.reset();
+        throw;
+    }
+    // A window that drew while the times were being overwritten may show
+    // some of the new ones.
+    if (myPlotWindow)
+        myPlotWindow->modelTimesRestored();
+    if (myDataWindow)
+        myDataWindow->modelTimesRestored();
+}
+
 bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
                                 const std::function<void()>& takeOver)
 {
+    const bool inPlace = next == &model;
     const EarthModel& target = next ? *next : model;
     std::unique_ptr<WindowUpdate> plot = myPlotWindow ? myPlotWindow->modelDataUpdate(*this, target, units) : nullptr;
     std::unique_ptr<WindowUpdate> data =
@@ -836,22 +918,49 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
         (next ? std::max(0, next->numGeophone) : 0) + (plot ? plot->steps() : 0) + (data ? data->steps() : 0);
     const QString label =
         next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
-    if (!runWork(label, steps, isLong,
-                 [&](CalculationProgress& progress) {
-                     if (next && !::calculateTimes(*next, calculationThreads(*next), progress))
-                         return false;
-                     return (!plot || plot->prepare(progress)) && (!data || data->prepare(progress));
-                 },
-                 this))
+    // In place, the new times are computed from a copy of the layers and
+    // spread into the model's own geophones; what was overwritten is noted
+    // so that a cancel can put it back.
+    EarthModel source = inPlace ? withoutGeophones(model) : EarthModel{};
+    const int threads = next ? calculationThreads(*next) : 1;
+    GeophoneRuns overwritten;
+    bool finished = false;
+    std::exception_ptr failure;
+    try {
+        finished = runWork(label, steps, isLong,
+                           [&](CalculationProgress& progress) {
+                               if (inPlace) {
+                                   if (!calculateTimesInto(source, model.phones, threads, progress, nullptr,
+                                                           overwritten))
+                                       return false;
+                               } else if (next && !::calculateTimes(*next, threads, progress)) {
+                                   return false;
+                               }
+                               return (!plot || plot->prepare(progress)) && (!data || data->prepare(progress));
+                           },
+                           this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!finished || failure) {
+        if (inPlace)
+            restoreTimes(overwritten);
+        if (failure)
+            std::rethrow_exception(failure);
         return false;
+    }
 
     // The old model goes once the windows have let go of it, and only when
     // the event loop comes round again: freeing a large one takes a while.
     std::shared_ptr<EarthModel> old;
-    if (next) {
+    if (inPlace) {
+        model.layers = std::move(source.layers);
+    } else if (next) {
         old = std::make_shared<EarthModel>(std::exchange(model, std::move(*next)));
         QTimer::singleShot(0, this, [old] {});
     }
+    if (next)
+        keepTimesSource();
     if (takeOver)
         takeOver();
     // The Plot and cross-section windows rebuild from the model first; the
@@ -884,8 +993,16 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
 bool ModelTable::calculate()
 {
     CalcButton->setFocus();
-    EarthModel next = uncalculated(model);
-    if (!calculateAndTakeOver(next, {})) {
+    // A large model's new times go where its times are when they can: it is
+    // then held once, not twice, while they are computed.
+    bool calculated = false;
+    if (calculatesInPlace()) {
+        calculated = calculateAndTakeOver(model, {});
+    } else {
+        EarthModel next = uncalculated(model);
+        calculated = calculateAndTakeOver(next, {});
+    }
+    if (!calculated) {
         // Cancelled: the previous times stay, and so does every window.
         StatusText->setText(notCalculated);
         CalcButton->setEnabled(true);
@@ -913,6 +1030,7 @@ void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
 
 void ModelTable::letWindowsKeepTheirTimes()
 {
+    mTimesSource.reset();
     if (myPlotWindow)
         myPlotWindow->modelGeophonesChanging();
     if (myDataWindow)

@@ -2,6 +2,7 @@
 
 #include "platform/prompts.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -25,6 +26,40 @@ double& longWorkSetting()
     static double items = 4e6;
     return items;
 }
+
+// The progress dialog; without Cancel, neither Escape nor a close of the
+// window takes it down while the work runs.
+class ProgressDialog : public QProgressDialog {
+public:
+    ProgressDialog(const QString& label, bool cancellable, int steps, QWidget* owner)
+        : QProgressDialog(label, cancellable ? QObject::tr("Cancel") : QString(), 0, steps, owner),
+          mCancellable(cancellable)
+    {
+        if (!cancellable)
+            setCancelButton(nullptr);
+    }
+
+    void reject() override
+    {
+        if (mCancellable)
+            QProgressDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (mCancellable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    bool mCancellable;
+};
+
+bool runOnItsOwnThread(const QString& label, int total, CalculationProgress& progress,
+                       const std::function<void()>& work, QWidget* owner, bool cancellable);
 
 } // namespace
 
@@ -51,6 +86,21 @@ void setProgressDelay(std::chrono::milliseconds delay)
 bool runInBackground(const QString& label, int total, CalculationProgress& progress,
                      const std::function<void()>& work, QWidget* owner)
 {
+    return runOnItsOwnThread(label, total, progress, work, owner, true);
+}
+
+void runToTheEnd(const QString& label, int total, const std::function<void(CalculationProgress&)>& work,
+                 QWidget* owner)
+{
+    CalculationProgress progress;
+    runOnItsOwnThread(label, total, progress, [&] { work(progress); }, owner, false);
+}
+
+namespace {
+
+bool runOnItsOwnThread(const QString& label, int total, CalculationProgress& progress,
+                       const std::function<void()>& work, QWidget* owner, bool cancellable)
+{
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
@@ -59,10 +109,10 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
     // The dialog is modal, so Cancel is the one control that works.  Its bar
     // is set directly: the dialog's own setValue would run the event loop
     // from inside this one.
-    std::unique_ptr<QProgressDialog> dialog;
+    std::unique_ptr<ProgressDialog> dialog;
     QTimer update;
     const auto showDialog = [&] {
-        dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps, owner);
+        dialog = std::make_unique<ProgressDialog>(label, cancellable, steps, owner);
         dialog->setObjectName(QStringLiteral("ProgressDialog"));
         dialog->setWindowTitle(programName());
         dialog->setWindowModality(Qt::ApplicationModal);
@@ -71,10 +121,12 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
         auto* bar = new QProgressBar(dialog.get());
         bar->setRange(0, steps);
         dialog->setBar(bar);
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [&progress] { progress.stop = true; });
+        if (cancellable)
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(),
+                             [&progress] { progress.stop = true; });
         QObject::connect(&update, &QTimer::timeout, bar, [&, bar] {
             bar->setValue(std::clamp(progress.done.load(), 0, steps));
-            if (dialog->wasCanceled())
+            if (cancellable && dialog->wasCanceled())
                 progress.stop = true;
         });
         update.start(100);
@@ -127,6 +179,8 @@ bool runInBackground(const QString& label, int total, CalculationProgress& progr
         std::rethrow_exception(failure);
     return !progress.stop;
 }
+
+} // namespace
 
 bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
              QWidget* owner)

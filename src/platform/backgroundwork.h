@@ -20,6 +20,12 @@ class QWidget;
 bool runInBackground(const QString& label, int total, CalculationProgress& progress,
                      const std::function<void()>& work, QWidget* owner = nullptr);
 
+// runInBackground for work that must not be cut short (undoing what
+// cancelled work did): the dialog has no Cancel and no key or close of the
+// window ends it.  An exception thrown by the work is thrown again here.
+void runToTheEnd(const QString& label, int total, const std::function<void(CalculationProgress&)>& work,
+                 QWidget* owner = nullptr);
+
 // Work that counts its own steps in the progress it is given and answers
 // false when it ended early: here and now when it is short, else as
 // runInBackground runs it.  True when it ran to its end.

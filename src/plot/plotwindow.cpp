@@ -443,6 +443,13 @@ void PlotWindow::modelGeophonesChanging()
         c.myTraces = std::make_shared<const SeismogramTraces>(c.myTraces->holdingItsOwn());
 }
 
+void PlotWindow::modelTimesRestored()
+{
+    SectionCanvas& c = *myPlotCanvas;
+    if (c.myTraces && c.myTraces->borrows())
+        c.Refresh();
+}
+
 void PlotWindow::pulseLengthChange()
 {
     buildWiggles();

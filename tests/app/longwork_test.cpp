@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 
@@ -468,3 +469,160 @@ INSTANTIATE_TEST_SUITE_P(
         // alone, then the calculation.
         DataOpenCase{"reflections", 20, 2, false, false, 1, 0, {"progress: Calculating the arrival times..."}}),
     [](const ::testing::TestParamInfo<DataOpenCase>& info) { return std::string(info.param.name); });
+// A large model's press writes the new times over the model's own (with the
+// limit lowered, a modest model counts as large); Cancel computes the times
+// it overwrote again, behind a dialog of its own.
+class InPlaceTest : public LongWorkTest {
+protected:
+    static constexpr int kGeophones = 1500;
+    static constexpr int kLayers = 60;
+
+    void SetUp() override
+    {
+        LongWorkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ModelTable::setInPlaceLimit(0);
+        // A model file of many layers, so that its calculation takes a while,
+        // taken over with every window open.
+        EarthModel big = m->model;
+        big.numGeophone = kGeophones;
+        big.spacing = 2;
+        big.layers.resize(1);
+        for (int i = 1; i <= kLayers; ++i) {
+            layer l;
+            l.thickness = i == kLayers ? halfSpaceThickness : 4 + i % 3;
+            l.velocity = 400 + 60.0 * i;
+            big.layers.push_back(l);
+        }
+        const QString path = mDir.filePath(QStringLiteral("big.txt"));
+        ASSERT_TRUE(writeWholeFile(path, modelText(big)));
+        ASSERT_TRUE(m->OpenModel(path));
+        ASSERT_EQ(m->numGeophone, kGeophones);
+        ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
+        ASSERT_TRUE(data()->table().borrowsModelTimes());
+        scripted().clear();
+    }
+    void TearDown() override
+    {
+        ModelTable::setInPlaceLimit(256e6);
+        LongWorkTest::TearDown();
+    }
+
+    // A new speed of the top layer: every arrival changes.
+    void typeTopSpeed(const char* speed)
+    {
+        m->layerTable->item(0, 2)->setText(QString::fromLatin1(speed));
+        m->layerTable_CellAction(0, 2);
+        ASSERT_TRUE(m->CalcButton->isEnabled());
+    }
+
+    // The next progress dialog is cancelled once the calculation has written
+    // geophone `probe` (the model's direct wave there changes); just before,
+    // the Plot and Data windows draw anew what they read of the times then,
+    // as a scroll or a resize would have them.
+    void cancelOnceWritten(std::size_t probe)
+    {
+        const double old = m->phones[probe].directWaveTime;
+        scripted().answerDialog([this, probe, old](QDialog& d) {
+            auto* cancel = d.findChild<QPushButton*>();
+            auto* watch = new QTimer(&d);
+            QObject::connect(watch, &QTimer::timeout, &d, [this, probe, old, cancel, watch] {
+                if (m->phones[probe].directWaveTime != old) {
+                    watch->stop();
+                    plot()->myPlotCanvas->Refresh();
+                    plot()->grab();
+                    data()->grab();
+                    cancel->click();
+                }
+            });
+            watch->start(0);
+            return 0;
+        });
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(InPlaceTest, CancelEarlyOrLateLeavesEveryWindowAsItWas)
+{
+    typeTopSpeed("3000");
+    const Look before = look();
+    const geophone* records = m->phones.data();
+    const double* times = m->phones[kGeophones].reflectionTime.data();
+    // Soon after the first geophone, and after half of them.
+    for (std::size_t probe : {std::size_t{1}, std::size_t{kGeophones / 2}}) {
+        SCOPED_TRACE(probe);
+        scripted().clear();
+        cancelOnceWritten(probe);
+        // Putting the times back cannot itself be cancelled: no Cancel, and
+        // neither Escape nor a close takes its dialog down.
+        bool stayed = false;
+        scripted().answerDialog([&stayed](QDialog& d) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+            d.close();
+            stayed = d.findChild<QPushButton*>() == nullptr && d.isVisible();
+            return 0;
+        });
+        QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+        EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times..."),
+                                                 QStringLiteral("progress: Cancelling...")}));
+        EXPECT_TRUE(stayed);
+        expectSame(look(), before);
+        // The windows still read the very vectors they read before.
+        EXPECT_EQ(m->phones.data(), records);
+        EXPECT_EQ(m->phones[kGeophones].reflectionTime.data(), times);
+    }
+}
+
+TEST_F(InPlaceTest, PressInPlaceShowsWhatThePressBesideTheModelShows)
+{
+    typeTopSpeed("450");
+    const geophone* records = m->phones.data();
+    const double* times = m->phones[kGeophones].reflectionTime.data();
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times...")}));
+    EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model shown produced times and curves"));
+    // Written in place: the same vectors, holding what the core gives.
+    EXPECT_EQ(m->phones.data(), records);
+    EXPECT_EQ(m->phones[kGeophones].reflectionTime.data(), times);
+    EarthModel reference = m->model;
+    calculateTimes(reference, 1);
+    for (int g = 1; g <= kGeophones; ++g) {
+        ASSERT_EQ(m->phones[g].reflectionTime, reference.phones[g].reflectionTime) << g;
+        ASSERT_EQ(m->phones[g].firstRefractionTime, reference.phones[g].firstRefractionTime) << g;
+    }
+    Look inPlace = look();
+
+    // The same press the present way, beside the model.
+    ModelTable::setInPlaceLimit(1e18);
+    m->CalcButton->setEnabled(true);
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_NE(m->phones.data(), records);
+    Look beside = look();
+    ASSERT_NE(beside.traces, nullptr);
+    inPlace.traces = beside.traces;
+    expectSame(beside, inPlace);
+}
+
+TEST_F(InPlaceTest, ChangedGeophonesAreCalculatedBesideTheModel)
+{
+    // The times no longer belong to the spread: nothing to put back from,
+    // so the press takes the way beside the model, and Cancel needs nothing
+    // computed again.
+    m->EditGeophoneSpace->setText(QStringLiteral("3"));
+    const Look before = look();
+    cancelTheProgress();
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times...")}));
+    expectSame(look(), before);
+    m->CalcButton->setEnabled(true);
+    const geophone* records = m->phones.data();
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_NE(m->phones.data(), records);
+    // That calculation is known again: the next press is in place.
+    typeTopSpeed("450");
+    records = m->phones.data();
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(m->phones.data(), records);
+}

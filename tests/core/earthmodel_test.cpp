@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -779,6 +780,119 @@ TEST(CalculateTimes, ReportsProgressAndStopsWhenAsked)
     }
     EXPECT_EQ(calculationWork(makeModel({{10, 500}, {9e10, 2000}}, 1000)), 4000);
     EXPECT_EQ(calculationWork(makeModel({{9e10, 2000}}, 0)), 0);
+}
+
+namespace {
+
+// Every time and coefficient of two geophone records, bit for bit.
+bool sameRecord(const geophone& a, const geophone& b)
+{
+    const auto bits = [](const geophone& p) {
+        return std::vector<double>{p.x,           p.firstRefractionTime, p.directWaveTime,  p.airwavetime,
+                                   p.groundrolltime, p.airwaveCoeff,     p.directWaveCoeff, p.firstRefractionCoeff,
+                                   p.groundRollCoeff};
+    };
+    return bits(a) == bits(b) && a.reflectionTime == b.reflectionTime && a.reflectionCoeff == b.reflectionCoeff;
+}
+
+// Dipping layers, a layer without thickness and one faster than the one
+// below, on 1000 geophones; `faster` gives other times on the same spread.
+EarthModel partsModel(bool faster = false)
+{
+    const double f = faster ? 1.25 : 1.0;
+    return makeModel({{12, 400 * f, 2}, {0, 9000}, {30, 1800 * f, -1.5}, {25, 1200 * f}, {40, 2600, 0.5},
+                      {60, 3100 * f}, {9e10, 4200}},
+                     1000, -20, 7.5);
+}
+
+} // namespace
+
+TEST(CalculateTimesInto, ChosenGeophonesComeOutAsInTheWholeCalculation)
+{
+    EarthModel whole = partsModel();
+    calculateTimes(whole, 1);
+    EarthModel before = partsModel(true);
+    calculateTimes(before, 1);
+    // Runs out of order, overlapping, touching, beyond either end.
+    const GeophoneRuns asked{{990, 2000}, {100, 350}, {5, 5}, {349, 400}, {-3, 2}, {401, 410}, {600, 599}};
+    const GeophoneRuns expected{{1, 2}, {5, 5}, {100, 410}, {990, 1000}};
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        // The layers and spread come from one model, the geophones and their
+        // distances from another: only the chosen ones change.
+        EarthModel source = partsModel();
+        source.phones.clear();
+        std::vector<geophone> phones = before.phones;
+        CalculationProgress progress;
+        GeophoneRuns written{{7, 7}};
+        EXPECT_TRUE(calculateTimesInto(source, phones, threads, progress, &asked, written));
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(progress.done, geophoneCount(expected));
+        for (int g = 1; g <= 1000; ++g) {
+            const bool chosen = std::any_of(expected.begin(), expected.end(),
+                                            [g](const GeophoneRun& r) { return g >= r.first && g <= r.last; });
+            ASSERT_TRUE(sameRecord(phones[g], chosen ? whole.phones[g] : before.phones[g])) << g;
+        }
+        for (int i = 1; i <= whole.halfSpace(); ++i) {
+            EXPECT_EQ(source.layers[i].forwardIntercept, whole.layers[i].forwardIntercept) << i;
+            EXPECT_EQ(source.layers[i].reverseSpeed, whole.layers[i].reverseSpeed) << i;
+        }
+        // Without a choice, every geophone.
+        std::vector<geophone> all = before.phones;
+        EXPECT_TRUE(calculateTimesInto(source, all, threads, progress, nullptr, written));
+        EXPECT_EQ(written, (GeophoneRuns{{1, 1000}}));
+        for (int g = 1; g <= 1000; ++g)
+            ASSERT_TRUE(sameRecord(all[g], whole.phones[g])) << g;
+    }
+    EXPECT_EQ(geophoneCount({{3, 2}, {1, 1}, {10, 19}}), 11);
+}
+
+TEST(CalculateTimesInto, StoppedItReportsExactlyTheGeophonesItWrote)
+{
+    EarthModel whole = partsModel();
+    calculateTimes(whole, 1);
+    EarthModel before = partsModel(true);
+    calculateTimes(before, 1);
+    for (int threads : {1, 4}) {
+        for (int stopAt : {0, 1, 150, 700}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, stopped at " + std::to_string(stopAt));
+            EarthModel source = partsModel();
+            std::vector<geophone> phones = before.phones;
+            CalculationProgress progress;
+            progress.stop = stopAt == 0;
+            GeophoneRuns written;
+            std::jthread stopper([&] {
+                while (stopAt > 0 && progress.done < stopAt)
+                    std::this_thread::yield();
+                progress.stop = true;
+            });
+            const bool ended = calculateTimesInto(source, phones, threads, progress, nullptr, written);
+            stopper.join();
+            // Where the stop caught it depends on the threads; what it says
+            // it wrote is exactly what changed, each geophone whole.
+            EXPECT_EQ(geophoneCount(written), progress.done);
+            if (stopAt == 0)
+                EXPECT_TRUE(written.empty());
+            if (ended)
+                EXPECT_EQ(written, (GeophoneRuns{{1, 1000}}));
+            for (std::size_t i = 1; i < written.size(); ++i)
+                EXPECT_GT(written[i].first, written[i - 1].last + 1);
+            for (int g = 1; g <= 1000; ++g) {
+                const bool wrote = std::any_of(written.begin(), written.end(),
+                                               [g](const GeophoneRun& r) { return g >= r.first && g <= r.last; });
+                ASSERT_TRUE(sameRecord(phones[g], wrote ? whole.phones[g] : before.phones[g])) << g;
+            }
+            // Computing those again from the old model's layers puts back
+            // what was there, bit for bit.
+            EarthModel old = partsModel(true);
+            CalculationProgress again;
+            GeophoneRuns rewritten;
+            EXPECT_TRUE(calculateTimesInto(old, phones, threads, again, &written, rewritten));
+            EXPECT_EQ(rewritten, written);
+            for (int g = 1; g <= 1000; ++g)
+                ASSERT_TRUE(sameRecord(phones[g], before.phones[g])) << g;
+        }
+    }
 }
 
 TEST(ReflectTime, NegativeOffsetIsItsMirrorImage)
