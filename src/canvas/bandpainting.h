@@ -10,9 +10,9 @@
 
 class QPainter;
 
-// Runs draw(painter) once per band of the image that g paints on, on the
-// shared thread pool and this thread at once, and returns when every band
-// is done.  draw must read only what no one changes meanwhile, and should
+// Runs draw(painter) once per band of the image that g paints on, on
+// threads kept waiting for it and this thread at once, and returns when
+// every band is done.  draw must read only what no one changes meanwhile, and should
 // leave out what lies beyond its painter's clip.  Where g does not paint on
 // a plain image (a printer, a recorded picture), clips, or the image is
 // small, draw(g) runs once, here.  bands: how many (0: as many as suit the

@@ -22,8 +22,8 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QFontMetrics;
 class QMimeData;
