@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <chrono>
 
@@ -64,7 +66,7 @@ void ScrollableCanvas::Event_Open()
 
 void ScrollableCanvas::ResetScrollBars()
 {
-    update();
+    updateShownPart();
     if (vScrollBar) {
         setBar(vScrollBar, barSettings(true, width(), height()));
         vScrollBar->PassOnRescale(scHeight, this);
@@ -80,7 +82,7 @@ void ScrollableCanvas::ResetScrollBars()
 void ScrollableCanvas::ScrollHorizontalTo(std::int32_t value)
 {
     const std::int32_t d = scrollHorizontalTo(value);
-    update();
+    updateShownPart();
     if (Scrolled)
         Scrolled(d, 0);
 }
@@ -88,7 +90,7 @@ void ScrollableCanvas::ScrollHorizontalTo(std::int32_t value)
 void ScrollableCanvas::ScrollVerticalTo(std::int32_t value)
 {
     const std::int32_t d = scrollVerticalTo(value);
-    update();
+    updateShownPart();
     if (Scrolled)
         Scrolled(0, d);
 }
@@ -124,9 +126,29 @@ void ScrollableCanvas::addHeight(std::int32_t amount)
     Refresh();
 }
 
+void ScrollableCanvas::updateShownPart()
+{
+    // The controls above this one are those after it among its parent's;
+    // only a scroll bar is sure to cover what lies under it.
+    QRegion shown(rect());
+    if (const QWidget* parent = parentWidget()) {
+        bool above = false;
+        for (const QObject* child : parent->children()) {
+            if (child == this) {
+                above = true;
+                continue;
+            }
+            const auto* bar = qobject_cast<const QScrollBar*>(child);
+            if (above && bar && bar->isVisible())
+                shown -= bar->geometry().translated(-pos());
+        }
+    }
+    update(shown);
+}
+
 void ScrollableCanvas::Refresh()
 {
-    update();
+    updateShownPart();
 }
 
 bool ScrollableCanvas::Event_MouseDown(std::int32_t x, std::int32_t y, Qt::KeyboardModifiers modifiers)
@@ -143,7 +165,7 @@ void ScrollableCanvas::Event_MouseDrag(std::int32_t x, std::int32_t y)
     if (ZoomOn) {
         if (moveZoomBox(x, y)) {
             mShowZoomBox = true;
-            update();
+            updateShownPart();
         }
         return;
     }
@@ -179,7 +201,7 @@ void ScrollableCanvas::Event_MouseUp(std::int32_t x, std::int32_t y)
     endRelease(x, y, t);
     if (mShowZoomBox) {
         mShowZoomBox = false;
-        update();
+        updateShownPart();
     }
     unsetCursor();
 }

@@ -70,6 +70,11 @@ protected:
     // The pointer moved with no button down; SectionCanvas reads lines here.
     virtual void pointerMoved(std::int32_t x, std::int32_t y);
 
+    // Schedules a repaint of the part of the control that shows: where a
+    // scroll bar above it (laid a pixel over its edge) covers it, the scroll
+    // bar is left as it is rather than repainted too.
+    void updateShownPart();
+
 private:
 
     bool mOpened = false;

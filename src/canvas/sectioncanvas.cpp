@@ -188,7 +188,7 @@ bool SectionCanvas::set_Scales()
 {
     const bool empty = CanvasState::set_Scales();
     mBackgroundDirty = true;
-    update();
+    updateShownPart();
     return empty;
 }
 
@@ -197,7 +197,7 @@ void SectionCanvas::Resize_Canvas()
     const QtTextMeasure measure(monoFont(9));
     CanvasState::Resize_Canvas(*this, width(), height(), measure);
     mBackgroundDirty = true;
-    update();
+    updateShownPart();
     if (Resize)
         Resize();
 }
@@ -213,7 +213,7 @@ void SectionCanvas::Event_Scrolled(std::int32_t dx, std::int32_t dy)
 {
     CanvasState::Event_Scrolled(dx, dy);
     mBackgroundDirty = true;
-    update();
+    updateShownPart();
 }
 
 void SectionCanvas::Event_Resized()
@@ -226,7 +226,7 @@ void SectionCanvas::Event_Resized()
 void SectionCanvas::Refresh()
 {
     mBackgroundDirty = true;
-    update();
+    updateShownPart();
 }
 
 void SectionCanvas::pointerMoved(std::int32_t x, std::int32_t y)

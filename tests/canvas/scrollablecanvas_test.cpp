@@ -1,6 +1,7 @@
 #include "canvas/canvasscrollbar.h"
 #include "canvas/scrollablecanvas.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -262,4 +263,37 @@ TEST(CanvasScrollBar, LinkListRules)
     }
     bar.setValue(50);
     EXPECT_EQ(a.scLeft, -50);
+}
+
+// A scroll bar laid a pixel over the canvas's edge, as the Plot window lays
+// its own, is not repainted whenever the canvas is: the canvas repaints the
+// part of it that shows.
+TEST(ScrollableCanvas, RepaintLeavesTheScrollBarOverItsEdgeAlone)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    QWidget window;
+    window.resize(240, 120);
+    auto* canvas = new ScrollableCanvas(&window);
+    canvas->setGeometry(-1, -1, 201, 100);
+    auto* bar = new CanvasScrollBar(Qt::Vertical, &window);
+    bar->setGeometry(199, -1, 16, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+
+    PaintCounter onBar, onCanvas;
+    bar->installEventFilter(&onBar);
+    canvas->installEventFilter(&onCanvas);
+    canvas->Refresh();
+    QApplication::processEvents();
+    EXPECT_GE(onCanvas.paints, 1);
+    EXPECT_EQ(onBar.paints, 0);
 }
