@@ -467,14 +467,23 @@ void PickTable::holdsItsOwnModelTimes()
     mBorrowed = {};
 }
 
+namespace {
+
+// Geophone g's time in column `column` of times the table keeps itself;
+// none where that column was not gathered.
+std::optional<double> keptTimeAt(const std::vector<std::vector<double>>& times, int column, int g)
+{
+    if (column < 0 || column >= static_cast<int>(times.size()) || times[static_cast<std::size_t>(column)].empty())
+        return std::nullopt;
+    return times[static_cast<std::size_t>(column)][static_cast<std::size_t>(g)];
+}
+
+} // namespace
+
 std::optional<double> PickTable::reflectionTimeAt(int group, int g) const
 {
-    if (!mBorrowed.phones) {
-        if (group < 0 || group >= static_cast<int>(mReflectionTimes.size()) ||
-            mReflectionTimes[static_cast<std::size_t>(group)].empty())
-            return std::nullopt;
-        return mReflectionTimes[static_cast<std::size_t>(group)][static_cast<std::size_t>(g)];
-    }
+    if (!mBorrowed.phones)
+        return keptTimeAt(mReflectionTimes, group, g);
     // Read as copyModelTimes would have copied it.
     if (group < 1 || static_cast<std::size_t>(group) >= mBorrowed.groupColumns || mRowCount == 0)
         return std::nullopt;
@@ -488,12 +497,8 @@ std::optional<double> PickTable::reflectionTimeAt(int group, int g) const
 
 std::optional<double> PickTable::otherTimeAt(int slot, int g) const
 {
-    if (!mBorrowed.phones) {
-        if (slot < 0 || slot >= static_cast<int>(mOtherTimes.size()) ||
-            mOtherTimes[static_cast<std::size_t>(slot)].empty())
-            return std::nullopt;
-        return mOtherTimes[static_cast<std::size_t>(slot)][static_cast<std::size_t>(g)];
-    }
+    if (!mBorrowed.phones)
+        return keptTimeAt(mOtherTimes, slot, g);
     if (slot < 0 || static_cast<std::size_t>(slot) >= mBorrowed.others.size() || mRowCount == 0)
         return std::nullopt;
     if (static_cast<std::size_t>(g) >= mBorrowed.known)
