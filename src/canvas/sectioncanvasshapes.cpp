@@ -15,9 +15,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +46,31 @@ QPainterPath figurePath(const FigureShape& figure)
     return path;
 }
 
+// The corners of that chain, built far quicker than the path: a corner where
+// the chain already stands is not repeated, as the path leaves it out, and
+// the path made of them is the same.  Empty when a corner is not a finite
+// number (the path leaves such corners out, and carries on from the last).
+QPolygonF figureChain(const FigureShape& figure)
+{
+    QPolygonF chain;
+    chain.reserve(static_cast<qsizetype>(2 * figure.segments.size()));
+    const auto add = [&chain](QPointF p) {
+        if (chain.isEmpty() || chain.constLast() != p)
+            chain.append(p);
+    };
+    QPointF at;
+    for (const FigureSegment& s : figure.segments) {
+        if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
+            return {};
+        const QPointF a(s.x1, s.y1), b(s.x2, s.y2);
+        if (chain.isEmpty() || a != at)
+            add(a);
+        add(b);
+        at = b;
+    }
+    return chain;
+}
+
 QColor withOpacity(RgbColor colour, double percent)
 {
     QColor c{QRgb(colour)};
@@ -57,7 +84,14 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
 {
     if (figure.segments.empty())
         return;
-    const QPainterPath path = figurePath(figure);
+    const QPolygonF chain = figureChain(figure);
+    QPainterPath path;
+    if (chain.isEmpty()) {
+        path = figurePath(figure);
+    } else {
+        path.addPolygon(chain);
+        path.setFillRule(Qt::OddEvenFill);
+    }
     // A figure that lies wholly beyond the device or the clip is left out.
     if (g.device()) {
         const QRectF bounds = path.controlPointRect().translated(ox, oy).adjusted(-2, -2, 2, 2);
@@ -66,9 +100,18 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
     }
     g.save();
     g.translate(ox, oy);
-    if (figure.Fill > 0)
-        g.fillPath(path, withOpacity(figure.FillColor, figure.Fill));
+    if (figure.Fill > 0) {
+        if (chain.isEmpty()) {
+            g.fillPath(path, withOpacity(figure.FillColor, figure.Fill));
+        } else {
+            // The same pixels as filling the path, without its set-up.
+            g.setPen(Qt::NoPen);
+            g.setBrush(withOpacity(figure.FillColor, figure.Fill));
+            g.drawPolygon(chain, Qt::OddEvenFill);
+        }
+    }
     if (figure.Border > 0 && figure.BorderWidth > 0) {
+        // Stroked as a path: a polyline's pixels differ at some corners.
         QPen pen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth);
         pen.setJoinStyle(Qt::MiterJoin);
         g.strokePath(path, pen);
@@ -117,13 +160,17 @@ void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QFon
     if (!trace.myFigure)
         return;
     drawFigure(g, *trace.myFigure, ox, oy);
+    if (trace.y_raw.size() >= 2)
+        drawTraceLabel(g, trace.y_raw[1], trace.y[1], font, fm);
+}
+
+void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QFont& font,
+                                   const QFontMetrics& fm)
+{
     // The trace's distance, beside the plot's right edge.
-    if (trace.y_raw.size() < 2)
-        return;
     g.setFont(font);
     g.setPen(QColor(QRgb(0x000000)));
-    g.drawText(Int32(double(x_top) + 4), Int32(trace.y[1] + fm.ascent() / 2.0),
-               qs(Utilities::formattedString(trace.y_raw[1])));
+    g.drawText(Int32(double(x_top) + 4), Int32(row + fm.ascent() / 2.0), qs(Utilities::formattedString(distance)));
 }
 
 void SectionCanvas::drawWiggles(QPainter& g)
@@ -142,6 +189,18 @@ void SectionCanvas::drawWiggles(QPainter& g)
             rows = drawableArea(g);
         for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0)) {
             const TracePoints points = myTraces->trace(t);
+            // Lobes and outline stay within the trace's reach of its
+            // baseline, give or take the rounding of their corners and the
+            // pen; a trace that reaches the rows only with its label shows
+            // just that here.  It has a label when it has an outline: three
+            // points or more.
+            const double row = YSreal(myTraces->baseline(t));
+            const double figureReach = std::abs(myTraces->reach(t) * scale_y) + 3.0;
+            if (row + figureReach < rows.top() || row - figureReach > rows.bottom()) {
+                if (points.X.size() > 3 && points.Y.size() > 1)
+                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), font, fm);
+                continue;
+            }
             WiggleThing trace;
             trace.verticalOrient = false;
             trace.mySectionCanvas = this;
