@@ -15,8 +15,9 @@
 
 namespace {
 
-// Fewer rows than this in a band and the set-up outweighs the drawing.
-constexpr int kMinimumBandRows = 24;
+// Fewer rows (or columns) than this in a band and the set-up outweighs the
+// drawing.
+constexpr int kMinimumBandSpan = 24;
 
 // The image g paints on, when bands can stand in for it.
 QImage* bandableImage(QPainter& g)
@@ -53,16 +54,16 @@ struct Stance {
     QTransform transform;
 };
 
-// A painter on the whole of image (its pixels at bits) that draws on rows
-// [top, top + rows) alone, standing as the caller's painter stood.  The
-// device is the whole image, so that whatever the drawing works out from
-// the device's size comes out as it does for one painter.
-void paintBand(const Stance& stance, const QImage& image, uchar* bits, int top, int rows,
+// A painter on the whole of image (its pixels at bits) that draws on band
+// alone, standing as the caller's painter stood.  The device is the whole
+// image, so that whatever the drawing works out from the device's size comes
+// out as it does for one painter.
+void paintBand(const Stance& stance, const QImage& image, uchar* bits, const QRect& band,
                const std::function<void(QPainter&)>& draw)
 {
     QImage whole(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
     QPainter p(&whole);
-    p.setClipRect(QRect(0, top, image.width(), rows));
+    p.setClipRect(band);
     p.setRenderHints(stance.hints);
     p.setCompositionMode(stance.composition);
     p.setOpacity(stance.opacity);
@@ -101,12 +102,14 @@ public:
     }
 
     // Runs drawBand(0) ... drawBand(count - 1), each once, on the waiting
-    // threads and this one; returns once all are done.  drawBand must not
-    // throw.
-    void run(int count, const std::function<void(int)>& drawBand)
+    // threads and this one, this one running alongside() first; returns once
+    // all are done.  Neither may throw.
+    void run(int count, const std::function<void(int)>& drawBand, const std::function<void()>& alongside)
     {
         std::unique_lock busy(mBusy, std::try_to_lock);
         if (!busy.owns_lock()) {
+            if (alongside)
+                alongside();
             for (int i = 0; i < count; ++i)
                 drawBand(i);
             return;
@@ -121,6 +124,8 @@ public:
             generation = ++mGeneration;
         }
         mWake.notify_all();
+        if (alongside)
+            alongside();
         takeBands(generation);
         std::unique_lock lock(mMutex);
         mDone.wait(lock, [&] { return mFinished == mCount; });
@@ -181,19 +186,26 @@ private:
 
 } // namespace
 
-void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands)
+void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands, BandsRun run,
+                  const std::function<void()>& alongside)
 {
+    const auto inOnePiece = [&] {
+        if (alongside)
+            alongside();
+        draw(g);
+    };
     QImage* image = bandableImage(g);
     if (!image) {
-        draw(g);
+        inOnePiece();
         return;
     }
-    const int height = image->height();
+    const bool across = run == BandsRun::Across;
+    const int length = across ? image->width() : image->height();
     if (bands <= 0)
-        bands = std::min(QThread::idealThreadCount(), height / kMinimumBandRows);
-    bands = std::clamp(bands, 1, std::max(1, height));
+        bands = std::min(QThread::idealThreadCount(), length / kMinimumBandSpan);
+    bands = std::clamp(bands, 1, std::max(1, length));
     if (bands == 1) {
-        draw(g);
+        inOnePiece();
         return;
     }
 
@@ -202,14 +214,16 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     uchar* const bits = image->bits();
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     BandWorkers::instance().run(bands, [&](int i) {
-        const int top = static_cast<int>(static_cast<long long>(height) * i / bands);
-        const int bottom = static_cast<int>(static_cast<long long>(height) * (i + 1) / bands);
+        const int start = static_cast<int>(static_cast<long long>(length) * i / bands);
+        const int end = static_cast<int>(static_cast<long long>(length) * (i + 1) / bands);
         try {
-            paintBand(stance, *image, bits, top, bottom - top, draw);
+            const QRect band = across ? QRect(start, 0, end - start, image->height())
+                                      : QRect(0, start, image->width(), end - start);
+            paintBand(stance, *image, bits, band, draw);
         } catch (...) {
             failures[static_cast<std::size_t>(i)] = std::current_exception();
         }
-    });
+    }, alongside);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

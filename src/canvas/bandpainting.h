@@ -1,6 +1,7 @@
 #pragma once
-// Drawing a picture in horizontal bands side by side.  Each band gets a
-// painter of its own on the image, clipped to the band's rows and set up as
+// Drawing a picture in bands side by side, across its rows or its columns.
+// Each band gets a painter of its own on the image, clipped to the band's
+// rows (or columns) and set up as
 // the caller's painter stands (pen, brush, hints, transform), so that what
 // is drawn in a band is exactly what one painter would have drawn on those
 // rows.  Worth it for drawing that costs far more than its set-up, such as
@@ -12,12 +13,17 @@ class QPainter;
 
 // Runs draw(painter) once per band of the image that g paints on, on
 // threads kept waiting for it and this thread at once, and returns when
-// every band is done.  draw must read only what no one changes meanwhile, and should
-// leave out what lies beyond its painter's clip.  Where g does not paint on
-// a plain image (a printer, a recorded picture), clips, or the image is
-// small, draw(g) runs once, here.  bands: how many (0: as many as suit the
-// machine and the image).  g's own state is left as it was.
-void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0);
+// every band is done.  draw must read only what no one changes meanwhile,
+// and should leave out what lies beyond its painter's clip.  Where g does
+// not paint on a plain image (a printer, a recorded picture), clips, or the
+// image is small, draw(g) runs once, here.  bands: how many (0: as many as
+// suit the machine and the image).  g's own state is left as it was.
+// alongside, when given, runs once on this thread while the bands start,
+// before this thread takes a band: work the bands need only part way
+// through (they wait for it themselves).  It must not throw.
+enum class BandsRun { Down, Across };  // bands of rows, or of columns
+void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
+                  BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {});
 
 class QRectF;
 

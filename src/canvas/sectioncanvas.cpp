@@ -14,7 +14,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <unordered_set>
 
 namespace {
@@ -349,17 +351,36 @@ void SectionCanvas::DrawPlot(QPainter& g)
     }
 
     // The traces and points are most of the drawing: on a picture of the
-    // screen they are drawn in bands side by side, the points placed once.
-    const PlacedPoints points = usable ? placePoints() : PlacedPoints{};
-    const bool nothingToShare = myWiggles.size() <= 1 && (!myTraces || myTraces->size() == 0) &&
-                                points.points.empty() && points.lines.empty();
+    // screen they are drawn in bands side by side, the points placed once,
+    // here, while the bands draw their traces.
+    const bool traces = myWiggles.size() > 1 || (myTraces && myTraces->size() > 0);
+    const bool nothingToShare = !traces && (!usable || pointCount() < 1);
+    PlacedPoints points;
+    std::exception_ptr placingFailed;
+    std::atomic<bool> placed{false};
+    const auto place = [&] {
+        try {
+            if (usable)
+                points = placePoints();
+        } catch (...) {
+            placingFailed = std::current_exception();
+        }
+        placed.store(true, std::memory_order_release);
+        placed.notify_all();
+    };
+    // Traces run along the rows, so their bands are of rows; points alone
+    // (a spread's geophones lie along one row) share out better by columns.
     paintInBands(
         g,
-        [this, &points](QPainter& band) {
+        [&](QPainter& band) {
             drawWiggles(band);
-            drawPlacedPoints(band, points);
+            placed.wait(false, std::memory_order_acquire);
+            if (!placingFailed)
+                drawPlacedPoints(band, points);
         },
-        nothingToShare ? 1 : drawingBands);
+        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place);
+    if (placingFailed)
+        std::rethrow_exception(placingFailed);
     if (!usable) {
         setFore(g, ColorTicks);
         setTextSize(g, 12 * d);
@@ -506,22 +527,26 @@ SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
 
 void SectionCanvas::drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const
 {
-    // What reaches no row that g can draw on is left out.
+    // What reaches nothing that g can draw on is left out.
     const QRectF area = drawableArea(g);
-    const auto rowsReached = [&area](std::int32_t top, std::int32_t bottom, double reach) {
-        return double(bottom) + reach >= area.top() && double(top) - reach <= area.bottom();
+    const auto reached = [&area](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                 double xReach, double yReach) {
+        return double(bottom) + yReach >= area.top() && double(top) - yReach <= area.bottom() &&
+               double(right) + xReach >= area.left() && double(left) - xReach <= area.right();
     };
     if (!placed.lines.empty()) {
         setFore(g, ColorLine);
         const double lineReach = g.pen().widthF() + 2.0;
         for (const auto& [x1, y1, x2, y2] : placed.lines)
-            if (rowsReached(std::min(y1, y2), std::max(y1, y2), lineReach))
+            if (reached(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), lineReach,
+                        lineReach))
                 drawLine(g, x1, y1, x2, y2);
     }
     setFore(g, Qt::black);
     const double symbolReach = Utilities::symbolReach(symbolSize);
     for (const PlacedPoint& p : placed.points) {
-        if (!rowsReached(p.y, p.y, std::max<double>(symbolReach, double(p.yBar) + 3.0)))
+        if (!reached(p.x, p.y, p.x, p.y, std::max<double>(symbolReach, double(p.xBar) + 3.0),
+                     std::max<double>(symbolReach, double(p.yBar) + 3.0)))
             continue;
         if (g.pen().color() != p.colour)
             setFore(g, p.colour);
