@@ -79,7 +79,10 @@ QColor withOpacity(RgbColor colour, double percent)
 }
 
 // Draws the figure with its origin at the whole pixel (ox, oy): the area
-// first, then the border.
+// first, then the border.  The pen and brush are left as the area set them,
+// for the caller to put back once for all its figures: saving and restoring
+// the whole painter around each of hundreds of traces costs more than the
+// drawing of many.
 void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::int32_t oy)
 {
     if (figure.segments.empty())
@@ -98,7 +101,7 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
         if (!bounds.intersects(drawableArea(g)))
             return;
     }
-    g.save();
+    const QTransform placed = g.transform();
     g.translate(ox, oy);
     if (figure.Fill > 0) {
         if (chain.isEmpty()) {
@@ -116,7 +119,7 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
         pen.setJoinStyle(Qt::MiterJoin);
         g.strokePath(path, pen);
     }
-    g.restore();
+    g.setTransform(placed);
 }
 
 }  // namespace
