@@ -176,9 +176,11 @@ protected:
 
 private:
     // One trace's lobes, outline and, with an outline, its label.
-    void drawWiggle(QPainter& g, const WiggleThing& trace, const QFont& font, const QFontMetrics& metrics);
+    // g draws text in the labels' font.
+    void drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, const QFontMetrics& metrics);
     // A trace's distance beside the plot box, level with its baseline's row.
-    void drawTraceLabel(QPainter& g, double distance, double row, const QFont& font, const QFontMetrics& metrics);
+    void drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
+                        const QFontMetrics& metrics);
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);
 

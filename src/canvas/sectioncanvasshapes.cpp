@@ -153,7 +153,7 @@ void SectionCanvas::drawPolygons(QPainter& g)
     g.restore();
 }
 
-void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QFont& font, const QFontMetrics& fm)
+void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, const QFontMetrics& fm)
 {
     if (trace.x.size() < 2 || trace.y.size() < 2)
         return;
@@ -164,26 +164,29 @@ void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QFon
         return;
     drawFigure(g, *trace.myFigure, ox, oy);
     if (trace.y_raw.size() >= 2)
-        drawTraceLabel(g, trace.y_raw[1], trace.y[1], font, fm);
+        drawTraceLabel(g, trace.y_raw[1], trace.y[1], labelPen, fm);
 }
 
-void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QFont& font,
+void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
                                    const QFontMetrics& fm)
 {
     // The trace's distance, beside the plot's right edge.
-    g.setFont(font);
-    g.setPen(QColor(QRgb(0x000000)));
+    g.setPen(labelPen);
     g.drawText(Int32(double(x_top) + 4), Int32(row + fm.ascent() / 2.0), qs(Utilities::formattedString(distance)));
 }
 
 void SectionCanvas::drawWiggles(QPainter& g)
 {
     g.save();
+    // The labels' font and pen, set up once: the figures change neither the
+    // font nor, for long, the pen.
     const QFont font = sansFont(9);
     const QFontMetrics fm(font);
+    g.setFont(font);
+    const QPen labelPen(QColor(QRgb(0x000000)));
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (myWiggles[i])
-            drawWiggle(g, *myWiggles[i], font, fm);
+            drawWiggle(g, *myWiggles[i], labelPen, fm);
     if (myTraces && myTraces->size() > 0) {
         // Only the rows the device shows (within the clip) are drawn; a
         // label reaches a text height beyond its trace.
@@ -201,7 +204,7 @@ void SectionCanvas::drawWiggles(QPainter& g)
             const double figureReach = std::abs(myTraces->reach(t) * scale_y) + 3.0;
             if (row + figureReach < rows.top() || row - figureReach > rows.bottom()) {
                 if (points.X.size() > 3 && points.Y.size() > 1)
-                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), font, fm);
+                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), labelPen, fm);
                 continue;
             }
             WiggleThing trace;
@@ -209,7 +212,7 @@ void SectionCanvas::drawWiggles(QPainter& g)
             trace.mySectionCanvas = this;
             trace.myColor = traceColor;
             trace.loadRawPoints(points.X, points.Y);
-            drawWiggle(g, trace, font, fm);
+            drawWiggle(g, trace, labelPen, fm);
         }
     }
     g.restore();
