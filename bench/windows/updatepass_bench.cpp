@@ -10,6 +10,9 @@
 //  - BM_pressParts/G/L: the press and each window's repaint timed apart;
 //  - BM_pressNoPaint/96/5: the press alone (the computation, the traces, the
 //    pick table, picks and misfit), without the repaint;
+//  - BM_plotCanvas/G/L/B: the Plot window's canvas drawn anew, in B bands
+//    (1: what the drawing costs on one thread; 0: as many as the machine
+//    suits, as on the screen);
 //  - BM_openPlot/G/L: Window > Plot with the repaint; added_MB, what the
 //    window holds once open (heap in use after less before);
 //  - BM_openData/G/L: File > Open of a data file of the spread (a pick in
@@ -22,6 +25,7 @@
 //
 // Every run also reports the machine's load average (load_1min).
 
+#include "canvas/sectioncanvas.h"
 #include "core/earthmodel.h"
 #include "core/modelfile.h"
 #include "core/picktable.h"
@@ -353,6 +357,25 @@ void BM_pressNoPaint(benchmark::State& state)
     reportSpread(state);
 }
 
+void BM_plotCanvas(benchmark::State& state)
+{
+    useSpread(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    SectionCanvas* canvas =
+        g_model->myPlotWindow ? g_model->myPlotWindow->window()->findChild<SectionCanvas*>() : nullptr;
+    if (!canvas) {
+        state.SkipWithError("the Plot window has no canvas");
+        return;
+    }
+    const int kept = canvas->drawingBands;
+    canvas->drawingBands = static_cast<int>(state.range(2));
+    for (auto _ : state) {
+        canvas->Refresh();
+        canvas->repaint();
+    }
+    canvas->drawingBands = kept;
+    reportSpread(state);
+}
+
 void BM_openPlot(benchmark::State& state)
 {
     useSpread(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -474,6 +497,7 @@ BENCHMARK(BM_core)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([]
 BENCHMARK(BM_press)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_pressParts)->Args({96, 5})->Args({1000, 20})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_pressNoPaint)->Args({96, 5})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_plotCanvas)->Args({1000, 20, 1})->Args({1000, 20, 0})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_openPlot)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_openData)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_largestModel)->Iterations(1)->Apply([](auto* b) { withSpread(b); });

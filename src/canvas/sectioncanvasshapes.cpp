@@ -46,11 +46,12 @@ QPainterPath figurePath(const FigureShape& figure)
     return path;
 }
 
-// The corners of that chain, built far quicker than the path: a corner where
-// the chain already stands is not repeated, as the path leaves it out, and
-// the path made of them is the same.  Empty when a corner is not a finite
-// number (the path leaves such corners out, and carries on from the last).
-QPolygonF figureChain(const FigureShape& figure)
+// The corners of that chain moved by (ox, oy), built far quicker than the
+// path: a corner where the chain already stands is not repeated, as the path
+// leaves it out.  Whole-pixel moves are exact, so the corners are those of
+// the path drawn moved.  Empty when a corner is not a finite number (the
+// path leaves such corners out, and carries on from the last).
+QPolygonF figureChain(const FigureShape& figure, std::int32_t ox, std::int32_t oy)
 {
     QPolygonF chain;
     chain.reserve(static_cast<qsizetype>(2 * figure.segments.size()));
@@ -62,7 +63,7 @@ QPolygonF figureChain(const FigureShape& figure)
     for (const FigureSegment& s : figure.segments) {
         if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
             return {};
-        const QPointF a(s.x1, s.y1), b(s.x2, s.y2);
+        const QPointF a(double(s.x1) + ox, double(s.y1) + oy), b(double(s.x2) + ox, double(s.y2) + oy);
         if (chain.isEmpty() || a != at)
             add(a);
         add(b);
@@ -78,6 +79,39 @@ QColor withOpacity(RgbColor colour, double percent)
     return c;
 }
 
+QPen borderPen(const FigureShape& figure)
+{
+    QPen pen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+bool bordered(const FigureShape& figure)
+{
+    return figure.Border > 0 && figure.BorderWidth > 0;
+}
+
+// Whether bounds, grown by the pen, reach what g can still change.
+bool reachesDrawable(const QPainter& g, const QRectF& bounds)
+{
+    return !g.device() || bounds.adjusted(-2, -2, 2, 2).intersects(drawableArea(g));
+}
+
+// drawFigure for a figure with a corner that is not a finite number.
+void drawFigureAsPath(QPainter& g, const FigureShape& figure, std::int32_t ox, std::int32_t oy)
+{
+    const QPainterPath path = figurePath(figure);
+    if (!reachesDrawable(g, path.controlPointRect().translated(ox, oy)))
+        return;
+    const QTransform placed = g.transform();
+    g.translate(ox, oy);
+    if (figure.Fill > 0)
+        g.fillPath(path, withOpacity(figure.FillColor, figure.Fill));
+    if (bordered(figure))
+        g.strokePath(path, borderPen(figure));
+    g.setTransform(placed);
+}
+
 // Draws the figure with its origin at the whole pixel (ox, oy): the area
 // first, then the border.  The pen and brush are left as the area set them,
 // for the caller to put back once for all its figures: saving and restoring
@@ -87,39 +121,31 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
 {
     if (figure.segments.empty())
         return;
-    const QPolygonF chain = figureChain(figure);
-    QPainterPath path;
+    // The corners are moved, not the painter: the painter then draws them
+    // as they are, sparing a mapping of every one.
+    const QPolygonF chain = figureChain(figure, ox, oy);
     if (chain.isEmpty()) {
-        path = figurePath(figure);
-    } else {
-        path.addPolygon(chain);
-        path.setFillRule(Qt::OddEvenFill);
+        drawFigureAsPath(g, figure, ox, oy);
+        return;
     }
     // A figure that lies wholly beyond the device or the clip is left out.
-    if (g.device()) {
-        const QRectF bounds = path.controlPointRect().translated(ox, oy).adjusted(-2, -2, 2, 2);
-        if (!bounds.intersects(drawableArea(g)))
-            return;
-    }
-    const QTransform placed = g.transform();
-    g.translate(ox, oy);
+    if (!reachesDrawable(g, chain.boundingRect()))
+        return;
     if (figure.Fill > 0) {
-        if (chain.isEmpty()) {
-            g.fillPath(path, withOpacity(figure.FillColor, figure.Fill));
-        } else {
-            // The same pixels as filling the path, without its set-up.
-            g.setPen(Qt::NoPen);
-            g.setBrush(withOpacity(figure.FillColor, figure.Fill));
-            g.drawPolygon(chain, Qt::OddEvenFill);
-        }
+        // The same pixels as filling the path, without its set-up.  The
+        // thread's own empty pen: the shared one is counted by every thread
+        // that sets it, and bands draw side by side.
+        thread_local const QPen noPen(QBrush(Qt::black), 1, Qt::NoPen);
+        g.setPen(noPen);
+        g.setBrush(withOpacity(figure.FillColor, figure.Fill));
+        g.drawPolygon(chain, Qt::OddEvenFill);
     }
-    if (figure.Border > 0 && figure.BorderWidth > 0) {
+    if (bordered(figure)) {
         // Stroked as a path: a polyline's pixels differ at some corners.
-        QPen pen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        g.strokePath(path, pen);
+        QPainterPath path;
+        path.addPolygon(chain);
+        g.strokePath(path, borderPen(figure));
     }
-    g.setTransform(placed);
 }
 
 }  // namespace
