@@ -54,6 +54,29 @@ struct Stance {
     QTransform transform;
 };
 
+// A brush like brush with data of its own.  Pens and brushes share their
+// data and count its users; bands drawing side by side from the same data
+// would all count on the one count, and wait on each other to do it.
+QBrush ownBrush(const QBrush& brush)
+{
+    QBrush own = brush;
+    const QColor colour = brush.color();
+    own.setColor(colour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black));  // a change copies
+    own.setColor(colour);
+    return own;
+}
+
+// A pen like pen with data of its own, its brush's too.
+QPen ownPen(const QPen& pen)
+{
+    QPen own = pen;
+    const qreal width = pen.widthF();
+    own.setWidthF(width == 0 ? 1 : 0);  // a change copies
+    own.setWidthF(width);
+    own.setBrush(ownBrush(pen.brush()));
+    return own;
+}
+
 // A painter on the whole of image (its pixels at bits) that draws on band
 // alone, standing as the caller's painter stood.  The device is the whole
 // image, so that whatever the drawing works out from the device's size comes
@@ -70,8 +93,8 @@ void paintBand(const Stance& stance, const QImage& image, uchar* bits, const QRe
     p.setBackgroundMode(stance.backgroundMode);
     p.setBackground(stance.background);
     p.setBrushOrigin(stance.brushOrigin);
-    p.setPen(stance.pen);
-    p.setBrush(stance.brush);
+    p.setPen(ownPen(stance.pen));
+    p.setBrush(ownBrush(stance.brush));
     QFont font;
     font.fromString(stance.font);
     p.setFont(font);
