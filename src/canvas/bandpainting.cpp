@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <condition_variable>
 #include <exception>
@@ -259,4 +260,50 @@ QRectF drawableArea(const QPainter& g)
         return {};
     const QRectF whole = g.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
     return g.hasClipping() ? whole.intersected(g.clipBoundingRect()) : whole;
+}
+
+namespace {
+
+// The last few things of a kind a thread asked for, the oldest replaced.
+template <typename Thing>
+struct ThreadCache {
+    static constexpr std::size_t kSize = 4;
+    std::array<Thing, kSize> things;
+    std::array<bool, kSize> made{};
+    std::size_t next = 0;
+
+    template <typename Same, typename Make>
+    const Thing& get(Same same, Make make)
+    {
+        for (std::size_t i = 0; i < kSize; ++i)
+            if (made[i] && same(things[i]))
+                return things[i];
+        const std::size_t i = next;
+        next = (next + 1) % kSize;
+        things[i] = make();
+        made[i] = true;
+        return things[i];
+    }
+};
+
+} // namespace
+
+const QPen& threadPen(const QColor& colour, double width, Qt::PenJoinStyle join)
+{
+    thread_local ThreadCache<QPen> pens;
+    return pens.get(
+        [&](const QPen& p) { return p.color() == colour && p.widthF() == width && p.joinStyle() == join; },
+        [&] {
+            QPen pen(colour);
+            pen.setWidthF(width);
+            pen.setJoinStyle(join);
+            return pen;
+        });
+}
+
+const QBrush& threadBrush(const QColor& colour)
+{
+    thread_local ThreadCache<QBrush> brushes;
+    return brushes.get([&](const QBrush& b) { return b.color() == colour; },
+                       [&] { return QBrush(colour); });
 }

@@ -7,6 +7,9 @@
 // rows.  Worth it for drawing that costs far more than its set-up, such as
 // hundreds of traces and thousands of point symbols.
 
+#include <QBrush>
+#include <QPen>
+
 #include <functional>
 
 class QPainter;
@@ -30,3 +33,12 @@ class QRectF;
 // The part of the plane, in g's own coordinates, that drawing with g can
 // still change: its clip, within its device.  Empty without a device.
 QRectF drawableArea(const QPainter& g);
+
+// A pen of colour, width and join, and a solid brush of colour, made once on
+// each thread and handed out again while asked for unchanged.  Every new pen
+// or brush counts on data that all threads share, and a painter sets itself
+// up again for each one that is not the one it drew with last: where
+// thousands of shapes are drawn in bands side by side, both add up.  The
+// result stays valid until the thread asks for a few others.
+const QPen& threadPen(const QColor& colour, double width, Qt::PenJoinStyle join);
+const QBrush& threadBrush(const QColor& colour);

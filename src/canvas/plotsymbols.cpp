@@ -1,5 +1,7 @@
 #include "canvas/plotsymbols.h"
 
+#include "canvas/bandpainting.h"
+
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -78,11 +80,8 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     // spread of many geophones.
     const QPen saved = g.pen();
     const QBrush savedBrush = g.brush();
-    g.setBrush(saved.color());
-    QPen pen(border);
-    pen.setWidthF(borderWidth);
-    pen.setJoinStyle(Qt::BevelJoin);  // no miter spikes beyond a sharp apex
-    g.setPen(pen);
+    g.setBrush(threadBrush(saved.color()));
+    g.setPen(threadPen(border, borderWidth, Qt::BevelJoin));  // no miter spikes beyond a sharp apex
     g.drawPolygon(placed);
     g.setPen(saved);
     g.setBrush(savedBrush);

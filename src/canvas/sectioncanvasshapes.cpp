@@ -79,11 +79,9 @@ QColor withOpacity(RgbColor colour, double percent)
     return c;
 }
 
-QPen borderPen(const FigureShape& figure)
+const QPen& borderPen(const FigureShape& figure)
 {
-    QPen pen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
+    return threadPen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth, Qt::MiterJoin);
 }
 
 bool bordered(const FigureShape& figure)
@@ -137,7 +135,7 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
         // that sets it, and bands draw side by side.
         thread_local const QPen noPen(QBrush(Qt::black), 1, Qt::NoPen);
         g.setPen(noPen);
-        g.setBrush(withOpacity(figure.FillColor, figure.Fill));
+        g.setBrush(threadBrush(withOpacity(figure.FillColor, figure.Fill)));
         g.drawPolygon(chain, Qt::OddEvenFill);
     }
     if (bordered(figure)) {
