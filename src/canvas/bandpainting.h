@@ -1,10 +1,9 @@
 #pragma once
-// Drawing a picture in bands side by side, across its rows or its columns.
-// Each band gets a painter of its own on the image, clipped to the band's
-// rows (or columns) and set up as
-// the caller's painter stands (pen, brush, hints, transform), so that what
-// is drawn in a band is exactly what one painter would have drawn on those
-// rows.  Worth it for drawing that costs far more than its set-up, such as
+// Drawing a picture in bands side by side, of its rows or of its columns.
+// Each band gets a painter of its own on the image, clipped to the band and
+// set up as the caller's painter stands (pen, brush, hints, transform), so
+// that what is drawn in a band is exactly what one painter would have drawn
+// there.  Worth it for drawing that costs far more than its set-up, such as
 // hundreds of traces and thousands of point symbols.
 
 #include <QBrush>
@@ -13,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QRectF;
 
 // Runs draw(painter) once per band of the image that g paints on, on
 // threads kept waiting for it and this thread at once, and returns when
@@ -27,8 +27,6 @@ class QPainter;
 enum class BandsRun { Down, Across };  // bands of rows, or of columns
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
                   BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {});
-
-class QRectF;
 
 // The part of the plane, in g's own coordinates, that drawing with g can
 // still change: its clip, within its device.  Empty without a device.

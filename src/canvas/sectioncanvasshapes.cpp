@@ -15,8 +15,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
