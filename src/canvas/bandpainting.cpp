@@ -301,6 +301,13 @@ const QPen& threadPen(const QColor& colour, double width, Qt::PenJoinStyle join)
         });
 }
 
+const QPen& threadEmptyPen()
+{
+    // Qt::NoPen's data is one for all threads; this one has data of its own.
+    thread_local const QPen empty(QBrush(Qt::black), 1, Qt::NoPen);
+    return empty;
+}
+
 const QBrush& threadBrush(const QColor& colour)
 {
     thread_local ThreadCache<QBrush> brushes;

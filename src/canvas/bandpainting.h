@@ -40,3 +40,5 @@ QRectF drawableArea(const QPainter& g);
 // result stays valid until the thread asks for a few others.
 const QPen& threadPen(const QColor& colour, double width, Qt::PenJoinStyle join);
 const QBrush& threadBrush(const QColor& colour);
+// The thread's own pen that draws nothing.
+const QPen& threadEmptyPen();

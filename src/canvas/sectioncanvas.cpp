@@ -464,10 +464,10 @@ SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
         return x_bottom <= x && x <= x_top && y_top <= y && y <= y_bottom;
     };
 
-    std::size_t first = 1;
-    while (first <= n && pt_vis[first] == 0)
-        ++first;
     if (Lines) {
+        std::size_t first = 1;
+        while (first <= n && pt_vis[first] == 0)
+            ++first;
         if (first > n)
             return placed;
         std::int32_t prevX = XS(xd_Data[first]), prevY = YS(yd_Data[first]);

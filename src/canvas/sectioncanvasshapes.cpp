@@ -130,11 +130,8 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
     if (!reachesDrawable(g, chain.boundingRect()))
         return;
     if (figure.Fill > 0) {
-        // The same pixels as filling the path, without its set-up.  The
-        // thread's own empty pen: the shared one is counted by every thread
-        // that sets it, and bands draw side by side.
-        thread_local const QPen noPen(QBrush(Qt::black), 1, Qt::NoPen);
-        g.setPen(noPen);
+        // The same pixels as filling the path, without its set-up.
+        g.setPen(threadEmptyPen());
         g.setBrush(threadBrush(withOpacity(figure.FillColor, figure.Fill)));
         g.drawPolygon(chain, Qt::OddEvenFill);
     }

@@ -595,9 +595,7 @@ bool calculate(EarthModel& m, std::vector<geophone>& phones, int threads, Calcul
                 runs.push_back(kept);
         }
     }
-    int count = 0;
-    for (const GeophoneRun& r : runs)
-        count += r.last - r.first + 1;
+    const int count = geophoneCount(runs);
 
     // Head waves.  Only refractors that have one are kept: a missing head wave
     // would count as the no-arrival time, which never wins the earliest.

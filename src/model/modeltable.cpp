@@ -30,9 +30,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iterator>
 #include <utility>
-#include <exception>
 
 namespace {
 
@@ -118,6 +118,7 @@ struct ModelTable::KeptSpreadAndLayers {
     QString status;
     QPointer<QWidget> focus;
 };
+
 double ModelTable::inPlaceLimit()
 {
     return inPlaceSetting();

@@ -35,8 +35,6 @@ public:
         : QProgressDialog(label, cancellable ? QObject::tr("Cancel") : QString(), 0, steps, owner),
           mCancellable(cancellable)
     {
-        if (!cancellable)
-            setCancelButton(nullptr);
     }
 
     void reject() override
