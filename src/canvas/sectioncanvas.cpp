@@ -15,9 +15,12 @@
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,14 +101,43 @@ struct PointLook {
     bool operator==(const PointLook&) const = default;
 };
 
-struct PointLookHash {
-    std::size_t operator()(const PointLook& p) const
+// Points' looks, each kept once: an open table of point indices, far
+// quicker to fill than a set of nodes, as tens of thousands of points are.
+class LookTable {
+public:
+    // Over table, emptied for up to count points; its memory is reused.
+    LookTable(std::vector<std::uint32_t>& table, std::size_t count) : table(table)
     {
-        std::size_t h = 0;
-        for (const std::int32_t v : {p.x, p.y, p.shape, p.visibility, p.verticalBar, p.horizontalBar})
-            h = h * 1000003u ^ std::hash<std::int32_t>{}(v);
-        return h;
+        table.assign(std::bit_ceil(2 * count + 2), kFree);
+        mask = table.size() - 1;
     }
+
+    // Adds point i, of look(i); false when a point of that look is in.
+    template <typename Look>
+    bool insert(std::uint32_t i, const Look& look)
+    {
+        const PointLook mine = look(i);
+        for (std::size_t at = hash(mine) & mask;; at = (at + 1) & mask) {
+            if (table[at] == kFree) {
+                table[at] = i;
+                return true;
+            }
+            if (look(table[at]) == mine)
+                return false;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    static std::size_t hash(const PointLook& p)
+    {
+        std::uint64_t h = 0;
+        for (const std::int32_t v : {p.x, p.y, p.shape, p.visibility, p.verticalBar, p.horizontalBar})
+            h = (h ^ static_cast<std::uint32_t>(v)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32);
+    }
+    std::vector<std::uint32_t>& table;
+    std::size_t mask = 0;
 };
 
 // Fills the rectangle between two corners (both included), clipped.
@@ -245,7 +277,13 @@ void SectionCanvas::Event_Paint(QPainter& g)
         return;
     }
     if (mBackgroundDirty || offscreenPicture.size() != size()) {
-        QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+        // Drawn apart from the last background, which a failed drawing
+        // leaves as it was, into the memory of the one before when its size
+        // holds: a new picture for every refresh costs the system fresh
+        // pages, and those cost the threads that draw the bands.
+        QImage picture = std::exchange(mSparePicture, QImage());
+        if (picture.size() != size() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull()) {
             g.fillRect(rect(), Qt::white);
             return;
@@ -257,7 +295,7 @@ void SectionCanvas::Event_Paint(QPainter& g)
             if (Paint)
                 Paint(p);
         }
-        offscreenPicture = picture;
+        mSparePicture = std::exchange(offscreenPicture, std::move(picture));
         mBackgroundDirty = false;
         mBufferStale = true;
     }
@@ -355,13 +393,15 @@ void SectionCanvas::DrawPlot(QPainter& g)
     // here, while the bands draw their traces.
     const bool traces = myWiggles.size() > 1 || (myTraces && myTraces->size() > 0);
     const bool nothingToShare = !traces && (!usable || pointCount() < 1);
-    PlacedPoints points;
+    PlacedPoints& points = mPlaced;
+    points.lines.clear();
+    points.points.clear();
     std::exception_ptr placingFailed;
     std::atomic<bool> placed{false};
     const auto place = [&] {
         try {
             if (usable)
-                points = placePoints();
+                placePoints(points);
         } catch (...) {
             placingFailed = std::current_exception();
         }
@@ -451,30 +491,41 @@ void SectionCanvas::drawHorizontalAxis(QPainter& g, std::int32_t t)
 
 void SectionCanvas::Plot_Data(QPainter& g)
 {
-    drawPlacedPoints(g, placePoints());
+    placePoints(mPlaced);
+    drawPlacedPoints(g, mPlaced);
 }
 
-SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
+void SectionCanvas::placePoints(PlacedPoints& placed) const
 {
-    PlacedPoints placed;
+    placed.lines.clear();
+    placed.points.clear();
     const std::size_t n = pointCount();
     if (n < 1)
-        return placed;
+        return;
     const auto inside = [this](std::int32_t x, std::int32_t y) {
         return x_bottom <= x && x <= x_top && y_top <= y && y <= y_bottom;
     };
+    // Each point's pixel, worked out once.
+    std::vector<std::int32_t>& xs = placed.xs;
+    std::vector<std::int32_t>& ys = placed.ys;
+    xs.resize(n + 1);
+    ys.resize(n + 1);
+    for (std::size_t i = 1; i <= n; ++i) {
+        xs[i] = XS(xd_Data[i]);
+        ys[i] = YS(yd_Data[i]);
+    }
 
     if (Lines) {
         std::size_t first = 1;
         while (first <= n && pt_vis[first] == 0)
             ++first;
         if (first > n)
-            return placed;
-        std::int32_t prevX = XS(xd_Data[first]), prevY = YS(yd_Data[first]);
+            return;
+        std::int32_t prevX = xs[first], prevY = ys[first];
         for (std::size_t j = first + 1; j <= n; ++j) {
             if (pt_vis[j] == 0)
                 continue;
-            const std::int32_t x = XS(xd_Data[j]), y = YS(yd_Data[j]);
+            const std::int32_t x = xs[j], y = ys[j];
             if (inside(x, y) && inside(prevX, prevY))
                 placed.lines.push_back({x, y, prevX, prevY});
             prevX = x;
@@ -483,34 +534,34 @@ SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
     }
 
     if (!(Point && Fill))
-        return placed;
+        return;
     // Where the traces are thinned, so are the points: of the points that
     // look the same on one pixel (symbol, colour and error bars) only the
     // last, which is drawn over the others, is drawn.
-    const auto look = [this](std::size_t i, std::int32_t x, std::int32_t y) {
-        return PointLook{x, y, shape[i], pt_vis[i], yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : -1,
+    const auto look = [&](std::size_t i) {
+        return PointLook{xs[i], ys[i], shape[i], pt_vis[i], yd_err[i] > 0 ? Int32(yd_err[i] * scale_y) : -1,
                          xd_err[i] > 0 ? Int32(xd_err[i] * scale_x) : -1};
     };
-    std::vector<bool> coveredLater;
+    // Only a point that sets its own colour can be left out: the others take
+    // the colour of the point drawn before them.
+    const auto ownColour = [&](std::size_t i) { return (pt_vis[i] == 1 || pt_vis[i] == 2) && inside(xs[i], ys[i]); };
+    std::vector<bool>& coveredLater = placed.coveredLater;
+    coveredLater.clear();
     if (tracesThinned()) {
-        coveredLater.assign(n + 1, false);
-        std::unordered_set<PointLook, PointLookHash> later;
-        later.reserve(n);
-        for (std::size_t i = n; i >= 1; --i) {
-            // Only a point that sets its own colour: the others take the
-            // colour of the point drawn before them.
-            if (pt_vis[i] != 1 && pt_vis[i] != 2)
-                continue;
-            const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
-            if (inside(x, y) && !later.insert(look(i, x, y)).second)
+        coveredLater.resize(n + 1, false);
+        std::size_t candidates = 0;
+        for (std::size_t i = 1; i <= n; ++i)
+            candidates += ownColour(i) ? 1 : 0;
+        LookTable later(placed.lookTable, candidates);
+        for (std::size_t i = n; i >= 1; --i)
+            if (ownColour(i) && !later.insert(static_cast<std::uint32_t>(i), look))
                 coveredLater[i] = true;
-        }
     }
     // A point that sets no colour of its own takes the colour the point
     // drawn before it left (black before the first).
     QColor colour = Qt::black;
     for (std::size_t i = 1; i <= n; ++i) {
-        const std::int32_t x = XS(xd_Data[i]), y = YS(yd_Data[i]);
+        const std::int32_t x = xs[i], y = ys[i];
         if (!inside(x, y) || pt_vis[i] == 0 || (!coveredLater.empty() && coveredLater[i]))
             continue;
         if (pt_vis[i] == 1)
@@ -522,7 +573,6 @@ SectionCanvas::PlacedPoints SectionCanvas::placePoints() const
         if (Utilities::symbolSetsColour(shape[i], true))
             colour = ColorLine;
     }
-    return placed;
 }
 
 void SectionCanvas::drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const

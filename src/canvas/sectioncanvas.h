@@ -66,6 +66,8 @@ public:
     // The background of the last full paint, and the composition buffer.
     QImage offscreenPicture;
     QImage mBuffer;
+    // The background before the last, whose memory the next one reuses.
+    QImage mSparePicture;
 
     // Events raised to the window (the base's events of the same names are
     // handled by the canvas itself).
@@ -102,9 +104,16 @@ public:
     struct PlacedPoints {
         std::vector<std::array<std::int32_t, 4>> lines;  // x1, y1, x2, y2
         std::vector<PlacedPoint> points;
+        // What placing works with, kept so that placing again reuses its
+        // memory: each point's pixel, and which are covered by a later one.
+        std::vector<std::int32_t> xs, ys;
+        std::vector<std::uint32_t> lookTable;
+        std::vector<bool> coveredLater;
     };
-    PlacedPoints placePoints() const;
+    // Places the points anew into placed.
+    void placePoints(PlacedPoints& placed) const;
     void drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const;
+    PlacedPoints mPlaced;  // the points as last placed
 
     // Composition.
     void PrepareBuffer();
