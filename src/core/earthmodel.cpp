@@ -525,7 +525,8 @@ int calculationThreads(const EarthModel& m)
     const long long work = geophones * std::max(1, m.halfSpace());
     if (work < 2 * kWorkPerThread)
         return 1;
-    const long long cores = std::max(1U, std::thread::hardware_concurrency());
+    // Asked once: the answer is read from the system's files every time.
+    static const long long cores = std::max(1U, std::thread::hardware_concurrency());
     return static_cast<int>(std::min({cores, work / kWorkPerThread, geophones}));
 }
 

@@ -48,6 +48,14 @@ double tracePulseLength(double setting)
 std::vector<TraceArrival> traceArrivals(const geophone& phone, const ArrivalsShown& shown, double timeUnit)
 {
     std::vector<TraceArrival> list;
+    traceArrivals(phone, shown, timeUnit, list);
+    return list;
+}
+
+void traceArrivals(const geophone& phone, const ArrivalsShown& shown, double timeUnit,
+                   std::vector<TraceArrival>& list)
+{
+    list.clear();
     const auto add = [&](double time, double coeff) {
         if (exists(time))
             list.push_back({time / timeUnit, coeff});
@@ -65,7 +73,6 @@ std::vector<TraceArrival> traceArrivals(const geophone& phone, const ArrivalsSho
         for (std::size_t j = 1; j <= n; ++j)
             add(phone.reflectionTime[j], phone.reflectionCoeff[j]);
     }
-    return list;
 }
 
 double largestCoefficient(const EarthModel& m, const ArrivalsShown& shown)

@@ -36,6 +36,9 @@ struct TraceArrival {
 // first reflector down), times divided by timeUnit.  Times that do not
 // exist (noArrivalTime, or not finite) are left out.
 std::vector<TraceArrival> traceArrivals(const geophone& phone, const ArrivalsShown& shown, double timeUnit);
+// The same into list, which keeps its memory for the next geophone.
+void traceArrivals(const geophone& phone, const ArrivalsShown& shown, double timeUnit,
+                   std::vector<TraceArrival>& list);
 
 // The largest |coefficient| of the shown types: geophone 1 stands for the
 // direct wave, airwave, first refraction and ground roll; the reflections

@@ -31,13 +31,14 @@ SeismogramTraces::SeismogramTraces(const EarthModel& m, const std::vector<double
     mBaselines.reserve(count + 1);
     mReach.reserve(count + 1);
     mFirst.reserve(count + 2);
+    std::vector<TraceArrival> list;
     for (std::size_t g = 1; g <= count; ++g) {
         if (progress && progress->stop.load(std::memory_order_relaxed)) {
             mBuilt = false;
             return;
         }
         const geophone& phone = m.phones[g];
-        const std::vector<TraceArrival> list = traceArrivals(phone, s.shown, s.timeUnit);
+        traceArrivals(phone, s.shown, s.timeUnit, list);
         double reach = 0.0;
         for (const TraceArrival& a : list)
             reach += std::abs(a.coeff * mScale) * peak;
