@@ -185,11 +185,10 @@ protected:
 
 private:
     // One trace's lobes, outline and, with an outline, its label.
-    // g draws text in the labels' font.
-    void drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, const QFontMetrics& metrics);
+    // g draws text in the labels' font, whose ascent is labelAscent.
+    void drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, int labelAscent);
     // A trace's distance beside the plot box, level with its baseline's row.
-    void drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
-                        const QFontMetrics& metrics);
+    void drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen, int labelAscent);
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);
 

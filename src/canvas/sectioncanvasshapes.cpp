@@ -174,7 +174,7 @@ void SectionCanvas::drawPolygons(QPainter& g)
     g.restore();
 }
 
-void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, const QFontMetrics& fm)
+void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, int labelAscent)
 {
     if (trace.x.size() < 2 || trace.y.size() < 2)
         return;
@@ -185,36 +185,38 @@ void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QPen
         return;
     drawFigure(g, *trace.myFigure, ox, oy);
     if (trace.y_raw.size() >= 2)
-        drawTraceLabel(g, trace.y_raw[1], trace.y[1], labelPen, fm);
+        drawTraceLabel(g, trace.y_raw[1], trace.y[1], labelPen, labelAscent);
 }
 
 void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
-                                   const QFontMetrics& fm)
+                                   int labelAscent)
 {
     // The trace's distance, beside the plot's right edge.
     g.setPen(labelPen);
-    g.drawText(Int32(double(x_top) + 4), Int32(row + fm.ascent() / 2.0), qs(Utilities::formattedString(distance)));
+    g.drawText(Int32(double(x_top) + 4), Int32(row + labelAscent / 2.0), qs(Utilities::formattedString(distance)));
 }
 
 void SectionCanvas::drawWiggles(QPainter& g)
 {
     g.save();
-    // The labels' font and pen, set up once: the figures change neither the
-    // font nor, for long, the pen.
+    // The labels' font, its measures and pen, set up once: the figures
+    // change neither the font nor, for long, the pen.  Every question to a
+    // font waits on one lock that all threads share.
     const QFont font = sansFont(9);
     const QFontMetrics fm(font);
+    const int ascent = fm.ascent(), height = fm.height();
     g.setFont(font);
     const QPen labelPen(QColor(QRgb(0x000000)));
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (myWiggles[i])
-            drawWiggle(g, *myWiggles[i], labelPen, fm);
+            drawWiggle(g, *myWiggles[i], labelPen, ascent);
     if (myTraces && myTraces->size() > 0) {
         // Only the rows the device shows (within the clip) are drawn; a
         // label reaches a text height beyond its trace.
         QRectF rows(0, 0, 1, 1);
         if (g.device())
             rows = drawableArea(g);
-        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0)) {
+        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), height + 2.0)) {
             const TracePoints points = myTraces->trace(t);
             // Lobes and outline stay within the trace's reach of its
             // baseline, give or take the rounding of their corners and the
@@ -225,7 +227,7 @@ void SectionCanvas::drawWiggles(QPainter& g)
             const double figureReach = std::abs(myTraces->reach(t) * scale_y) + 3.0;
             if (row + figureReach < rows.top() || row - figureReach > rows.bottom()) {
                 if (points.X.size() > 3 && points.Y.size() > 1)
-                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), labelPen, fm);
+                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), labelPen, ascent);
                 continue;
             }
             WiggleThing trace;
@@ -233,7 +235,7 @@ void SectionCanvas::drawWiggles(QPainter& g)
             trace.mySectionCanvas = this;
             trace.myColor = traceColor;
             trace.loadRawPoints(points.X, points.Y);
-            drawWiggle(g, trace, labelPen, fm);
+            drawWiggle(g, trace, labelPen, ascent);
         }
     }
     g.restore();
