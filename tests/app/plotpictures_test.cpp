@@ -3,13 +3,16 @@
 // them, compared pixel for pixel with pictures kept in tests/app/golden/.
 // Where the plot holds more traces than pixel rows (1000 geophones in a plot
 // of the window's first size) the traces and picks are thinned: there only
-// the plot box and the labels beside it may differ.
+// the plot box and the labels beside it may differ, and which points are
+// left out is checked apart.
 //
 // SONDRIX_WRITE_GOLDEN=1 in the environment writes the pictures there
 // instead of comparing (only for a deliberate change of the look).
 
 #include "canvas/canvasscrollbar.h"
+#include "canvas/plotsymbols.h"
 #include "canvas/sectioncanvas.h"
+#include "core/numbers.h"
 #include "core/seismogramtraces.h"
 #include "datawindowfixture.h"
 #include "plot/plotwindow.h"
@@ -18,6 +21,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,3 +260,75 @@ TEST_P(PlotPicturesTest, PictureIsTheSameInAnyNumberOfBands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, PlotPicturesTest, ::testing::Values(10, 96, 1000));
+
+// Where the traces are thinned (1000 geophones), a point is left out only
+// when a later point of the same look (pixel, symbol, colour, error bars)
+// is drawn over it; elsewhere none is.  Checked against a search of every
+// later point, with the colour each point placed takes from the last one
+// placed before it.
+TEST_P(PlotPicturesTest, PointsLeftOutAreOnlyThoseALaterTwinCovers)
+{
+    openSpread(GetParam());
+    if (HasFatalFailure())
+        return;
+    const SectionCanvas& canvas = *plot()->myPlotCanvas;
+    EXPECT_EQ(canvas.tracesThinned(), GetParam() >= 1000);
+    SectionCanvas::PlacedPoints placed;
+    canvas.placePoints(placed);
+
+    const std::size_t n = canvas.pointCount();
+    ASSERT_GT(n, 0u);
+    struct Look {
+        std::int32_t x, y, kind, visibility, yBar, xBar;
+        bool operator==(const Look&) const = default;
+    };
+    const auto look = [&](std::size_t i) {
+        return Look{canvas.XS(canvas.xd_Data[i]), canvas.YS(canvas.yd_Data[i]), canvas.shape[i], canvas.pt_vis[i],
+                    canvas.yd_err[i] > 0 ? Int32(canvas.yd_err[i] * canvas.scale_y) : -1,
+                    canvas.xd_err[i] > 0 ? Int32(canvas.xd_err[i] * canvas.scale_x) : -1};
+    };
+    const auto inside = [&](const Look& l) {
+        return canvas.x_bottom <= l.x && l.x <= canvas.x_top && canvas.y_top <= l.y && l.y <= canvas.y_bottom;
+    };
+    const auto ownColour = [&](const Look& l) { return (l.visibility == 1 || l.visibility == 2) && inside(l); };
+    // The points of each pixel, in drawing order: a twin can only be there.
+    std::vector<Look> looks(n + 1);
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::size_t>> atPixel;
+    for (std::size_t i = 1; i <= n; ++i) {
+        looks[i] = look(i);
+        atPixel[{looks[i].x, looks[i].y}].push_back(i);
+    }
+
+    std::vector<SectionCanvas::PlacedPoint> expected;
+    QColor colour = Qt::black;
+    std::size_t leftOut = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const Look& l = looks[i];
+        if (!inside(l) || l.visibility == 0)
+            continue;
+        bool covered = false;
+        if (canvas.tracesThinned() && ownColour(l))
+            for (const std::size_t j : atPixel[{l.x, l.y}])
+                covered = covered || (j > i && ownColour(looks[j]) && looks[j] == l);
+        if (covered) {
+            ++leftOut;
+            continue;
+        }
+        if (l.visibility == 1)
+            colour = canvas.ColorVis;
+        else if (l.visibility == 2)
+            colour = canvas.ColorSel;
+        expected.push_back({l.x, l.y, l.kind, l.yBar, l.xBar, colour});
+        if (Utilities::symbolSetsColour(l.kind, true))
+            colour = canvas.ColorLine;
+    }
+    if (GetParam() >= 1000)
+        EXPECT_GT(leftOut, 0u);
+    ASSERT_EQ(placed.points.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const SectionCanvas::PlacedPoint &a = placed.points[k], &b = expected[k];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.kind == b.kind && a.yBar == b.yBar && a.xBar == b.xBar &&
+                    a.colour == b.colour)
+            << "point " << k << " of " << expected.size();
+    }
+}
