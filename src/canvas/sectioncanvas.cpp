@@ -398,8 +398,12 @@ void SectionCanvas::DrawPlot(QPainter& g)
     points.points.clear();
     std::exception_ptr placingFailed;
     std::atomic<bool> placed{false};
+    // The traces' labels are drawn here too, before any point: points can
+    // reach over them, traces cannot.
     const auto place = [&] {
         try {
+            if (traces)
+                drawTraceLabels(g);
             if (usable)
                 placePoints(points);
         } catch (...) {

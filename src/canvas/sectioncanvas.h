@@ -171,9 +171,13 @@ protected:
     // Draws the polygons, and with showLines the lines and the selected line's
     // handles, over the background in g.
     void composeShapes(QPainter& g);
-    // Draws the seismogram traces of the background with their labels:
-    // myWiggles, then myTraces.
+    // Draws the seismogram traces of the background, myWiggles then
+    // myTraces, without their labels.
     void drawWiggles(QPainter& g);
+    // Draws the labels of the traces drawWiggles draws, in the same order.
+    // They lie right of the plot box, where no trace reaches: they can be
+    // drawn before the traces, or beside them on another thread.
+    void drawTraceLabels(QPainter& g);
     // Draws the polygons with their labels, in index order.  This and
     // drawWiggles are in sectioncanvasshapes.cpp.
     void drawPolygons(QPainter& g);
@@ -184,10 +188,10 @@ protected:
     virtual QImage newBufferImage(const QSize& size) const;
 
 private:
-    // One trace's lobes, outline and, with an outline, its label.
-    // g draws text in the labels' font, whose ascent is labelAscent.
-    void drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, int labelAscent);
-    // A trace's distance beside the plot box, level with its baseline's row.
+    // One trace's lobes and outline.
+    void drawWiggle(QPainter& g, const WiggleThing& trace);
+    // A trace's distance beside the plot box, level with its baseline's row,
+    // in g's font, whose ascent is labelAscent.
     void drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen, int labelAscent);
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);

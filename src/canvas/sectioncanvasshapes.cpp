@@ -174,18 +174,15 @@ void SectionCanvas::drawPolygons(QPainter& g)
     g.restore();
 }
 
-void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace, const QPen& labelPen, int labelAscent)
+void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace)
 {
     if (trace.x.size() < 2 || trace.y.size() < 2)
         return;
     const std::int32_t ox = Int32(trace.x[1]), oy = Int32(trace.y[1]);
     if (trace.myFill)
         drawFigure(g, *trace.myFill, ox, oy);
-    if (!trace.myFigure)
-        return;
-    drawFigure(g, *trace.myFigure, ox, oy);
-    if (trace.y_raw.size() >= 2)
-        drawTraceLabel(g, trace.y_raw[1], trace.y[1], labelPen, labelAscent);
+    if (trace.myFigure)
+        drawFigure(g, *trace.myFigure, ox, oy);
 }
 
 void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
@@ -199,44 +196,61 @@ void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, con
 void SectionCanvas::drawWiggles(QPainter& g)
 {
     g.save();
-    // The labels' font, its measures and pen, set up once: the figures
-    // change neither the font nor, for long, the pen.  Every question to a
-    // font waits on one lock that all threads share.
-    const QFont font = sansFont(9);
-    const QFontMetrics fm(font);
-    const int ascent = fm.ascent(), height = fm.height();
-    g.setFont(font);
-    const QPen labelPen(QColor(QRgb(0x000000)));
+    // No text: every question to a font waits on a lock that all threads
+    // share, and traces are drawn in bands side by side.
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (myWiggles[i])
-            drawWiggle(g, *myWiggles[i], labelPen, ascent);
+            drawWiggle(g, *myWiggles[i]);
     if (myTraces && myTraces->size() > 0) {
-        // Only the rows the device shows (within the clip) are drawn; a
-        // label reaches a text height beyond its trace.
+        // Only the rows the device shows (within the clip) are drawn.  Lobes
+        // and outline stay within the trace's reach of its baseline, give or
+        // take the rounding of their corners and the pen.
         QRectF rows(0, 0, 1, 1);
         if (g.device())
             rows = drawableArea(g);
-        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), height + 2.0)) {
-            const TracePoints points = myTraces->trace(t);
-            // Lobes and outline stay within the trace's reach of its
-            // baseline, give or take the rounding of their corners and the
-            // pen; a trace that reaches the rows only with its label shows
-            // just that here.  It has a label when it has an outline: three
-            // points or more.
+        constexpr double kFigureSlack = 3.0;
+        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), kFigureSlack)) {
             const double row = YSreal(myTraces->baseline(t));
-            const double figureReach = std::abs(myTraces->reach(t) * scale_y) + 3.0;
-            if (row + figureReach < rows.top() || row - figureReach > rows.bottom()) {
-                if (points.X.size() > 3 && points.Y.size() > 1)
-                    drawTraceLabel(g, points.Y[1], YSreal(points.Y[1]), labelPen, ascent);
+            const double figureReach = std::abs(myTraces->reach(t) * scale_y) + kFigureSlack;
+            if (row + figureReach < rows.top() || row - figureReach > rows.bottom())
                 continue;
-            }
+            const TracePoints points = myTraces->trace(t);
             WiggleThing trace;
             trace.verticalOrient = false;
             trace.mySectionCanvas = this;
             trace.myColor = traceColor;
             trace.loadRawPoints(points.X, points.Y);
-            drawWiggle(g, trace, labelPen, ascent);
+            drawWiggle(g, trace);
         }
+    }
+    g.restore();
+}
+
+void SectionCanvas::drawTraceLabels(QPainter& g)
+{
+    g.save();
+    const QFont font = sansFont(9);
+    const QFontMetrics fm(font);
+    const int ascent = fm.ascent();
+    g.setFont(font);
+    const QPen labelPen(QColor(QRgb(0x000000)));
+    // A trace has a label when it has an outline: three points or more.
+    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
+        const auto& trace = myWiggles[i];
+        if (trace && trace->myFigure && trace->x.size() >= 2 && trace->y.size() >= 2 && trace->y_raw.size() >= 2)
+            drawTraceLabel(g, trace->y_raw[1], trace->y[1], labelPen, ascent);
+    }
+    if (myTraces && myTraces->size() > 0) {
+        // A label reaches a text height beyond its trace's row.  A trace laid
+        // from no arrival has too few points for an outline, and so no label.
+        QRectF rows(0, 0, 1, 1);
+        if (g.device())
+            rows = drawableArea(g);
+        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0))
+            if (myTraces->arrivalCount(t) > 0) {
+                const double distance = myTraces->baseline(t);
+                drawTraceLabel(g, distance, YSreal(distance), labelPen, ascent);
+            }
     }
     g.restore();
 }
