@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <array>
 #include <cstdint>
 #include <condition_variable>
@@ -19,6 +21,12 @@ namespace {
 // Fewer rows (or columns) than this in a band and the set-up outweighs the
 // drawing.
 constexpr int kMinimumBandSpan = 24;
+
+// How long the band threads stay awake for a picture announced to come, and
+// after each picture for the next: on virtual processors a thread woken from
+// sleep can take a millisecond or more to start, longer than its band.
+constexpr std::chrono::microseconds kAwaitingPicture{3000};
+constexpr std::chrono::microseconds kAwakeAfterPicture{500};
 
 // The image g paints on, when bands can stand in for it.
 QImage* bandableImage(QPainter& g)
@@ -108,10 +116,23 @@ void paintBand(const Stance& stance, const QImage& image, uchar* bits, const QRe
 // at a time: a second caller meanwhile draws its bands itself.
 class BandWorkers {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static BandWorkers& instance()
     {
         static BandWorkers workers(std::max(1, QThread::idealThreadCount() - 1));
         return workers;
+    }
+
+    // Keeps the threads awake, not sleeping, until a picture comes or span
+    // has passed.
+    void getReady(std::chrono::microseconds span)
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mAwakeUntil = std::max(mAwakeUntil, Clock::now() + span);
+        }
+        mWake.notify_all();
     }
 
     ~BandWorkers()
@@ -146,6 +167,7 @@ public:
             mNext = 0;
             mFinished = 0;
             generation = ++mGeneration;
+            mPublished.store(generation, std::memory_order_release);
         }
         mWake.notify_all();
         if (alongside)
@@ -180,17 +202,31 @@ private:
         }
     }
 
+    // Sleeps until a picture comes, but for the time the thread is to stay
+    // awake, during which it waits for one by giving way to other threads.
     void work()
     {
         std::uint64_t seen = 0;
+        Clock::time_point awakeAfterPicture{};
         std::unique_lock lock(mMutex);
         for (;;) {
-            mWake.wait(lock, [&] { return mStopping || (mJob && mGeneration != seen); });
+            const auto picture = [&] { return mJob && mGeneration != seen; };
+            const auto awakeUntil = [&] { return std::max(mAwakeUntil, awakeAfterPicture); };
+            mWake.wait(lock, [&] { return mStopping || picture() || Clock::now() < awakeUntil(); });
             if (mStopping)
                 return;
+            if (!picture()) {
+                const Clock::time_point until = awakeUntil();
+                lock.unlock();
+                while (Clock::now() < until && mPublished.load(std::memory_order_acquire) == seen)
+                    std::this_thread::yield();
+                lock.lock();
+                continue;
+            }
             seen = mGeneration;
             lock.unlock();
             takeBands(seen);
+            awakeAfterPicture = Clock::now() + kAwakeAfterPicture;
             lock.lock();
         }
     }
@@ -204,6 +240,8 @@ private:
     int mNext = 0;
     int mFinished = 0;
     std::uint64_t mGeneration = 0;
+    std::atomic<std::uint64_t> mPublished{0};  // mGeneration, read without the lock
+    Clock::time_point mAwakeUntil{};
     bool mStopping = false;
     std::vector<std::thread> mThreads;
 };
@@ -237,7 +275,11 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     // Taken once, here: the bands write through it side by side.
     uchar* const bits = image->bits();
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    BandWorkers::instance().run(bands, [&](int i) {
+    // The outer bands hold the picture's margins, and so the least drawing:
+    // they are handed out last, to the threads that come late (this one
+    // after alongside, and any slow to wake).
+    BandWorkers::instance().run(bands, [&](int claimed) {
+        const int i = bands < 3 ? claimed : claimed < bands - 2 ? claimed + 1 : claimed == bands - 2 ? 0 : bands - 1;
         const int start = static_cast<int>(static_cast<long long>(length) * i / bands);
         const int end = static_cast<int>(static_cast<long long>(length) * (i + 1) / bands);
         try {
@@ -251,6 +293,11 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+}
+
+void readyBandThreads()
+{
+    BandWorkers::instance().getReady(kAwaitingPicture);
 }
 
 QRectF drawableArea(const QPainter& g)

@@ -28,6 +28,11 @@ enum class BandsRun { Down, Across };  // bands of rows, or of columns
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
                   BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {});
 
+// Announces a picture to be drawn in bands soon (a canvas was refreshed):
+// the threads that draw bands stay awake for it a few milliseconds, rather
+// than sleep and be slow to start when it comes.
+void readyBandThreads();
+
 // The part of the plane, in g's own coordinates, that drawing with g can
 // still change: its clip, within its device.  Empty without a device.
 QRectF drawableArea(const QPainter& g);

@@ -260,6 +260,8 @@ void SectionCanvas::Event_Resized()
 void SectionCanvas::Refresh()
 {
     mBackgroundDirty = true;
+    if (drawingBands != 1)
+        readyBandThreads();
     updateShownPart();
 }
 
