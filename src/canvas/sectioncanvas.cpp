@@ -103,6 +103,7 @@ struct PointLook {
 
 // Points' looks, each kept once: an open table of point indices, far
 // quicker to fill than a set of nodes, as tens of thousands of points are.
+// A plot's points (picks) number far fewer than 2^32 - 1, the free mark.
 class LookTable {
 public:
     // Over table, emptied for up to count points; its memory is reused.

@@ -259,13 +259,11 @@ TEST_P(PlotPicturesTest, PictureIsTheSameInAnyNumberOfBands)
     canvas.drawingBands = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Spreads, PlotPicturesTest, ::testing::Values(10, 96, 1000));
-
 // Where the traces are thinned (1000 geophones), a point is left out only
 // when a later point of the same look (pixel, symbol, colour, error bars)
-// is drawn over it; elsewhere none is.  Checked against a search of every
-// later point, with the colour each point placed takes from the last one
-// placed before it.
+// is drawn over it; elsewhere none is.  Checked against a search of the
+// later points on the same pixel, with the colour each point placed takes
+// from the last one placed before it.
 TEST_P(PlotPicturesTest, PointsLeftOutAreOnlyThoseALaterTwinCovers)
 {
     openSpread(GetParam());
@@ -332,3 +330,5 @@ TEST_P(PlotPicturesTest, PointsLeftOutAreOnlyThoseALaterTwinCovers)
             << "point " << k << " of " << expected.size();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Spreads, PlotPicturesTest, ::testing::Values(10, 96, 1000));
