@@ -105,10 +105,17 @@ void DataWindow::refreshTable()
     mModel->reload();
     // Each column is 100 pixels wide, or as wide as its heading needs.
     QHeaderView* header = TimesListBox->horizontalHeader();
-    const QFontMetrics fm(header->font());
+    if (header->font() != mHeadingFont) {
+        mHeadingFont = header->font();
+        mHeadingWidths.clear();
+    }
+    const QFontMetrics fm(mHeadingFont);
     for (int c = 0; c < mTable.columnCount(); ++c) {
-        const int needed = fm.horizontalAdvance(qs(mTable.heading(c))) + 16;
-        TimesListBox->setColumnWidth(c, std::max(columnWidth, needed));
+        const QString heading = qs(mTable.heading(c));
+        auto width = mHeadingWidths.constFind(heading);
+        if (width == mHeadingWidths.constEnd())
+            width = mHeadingWidths.insert(heading, fm.horizontalAdvance(heading));
+        TimesListBox->setColumnWidth(c, std::max(columnWidth, *width + 16));
     }
 }
 

@@ -9,6 +9,8 @@
 #include "links/windowlinks.h"
 #include "platform/programwindow.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -161,4 +163,9 @@ private:
     std::optional<PickTable> mTableBeforeOpen;
     PickTableModel* mModel = nullptr;
     PickCellDelegate* mDelegate = nullptr;
+    // The widths of the headings measured so far, in the headings' font:
+    // a table is refreshed on every calculation, its headings rarely change,
+    // and measuring text lays it out anew each time.
+    QFont mHeadingFont;
+    QHash<QString, int> mHeadingWidths;
 };
