@@ -28,6 +28,18 @@ constexpr int kMinimumBandSpan = 24;
 constexpr std::chrono::microseconds kAwaitingPicture{3000};
 constexpr std::chrono::microseconds kAwakeAfterPicture{500};
 
+// The band handed out turn-th of bands: the outer two last.  They hold the
+// picture's margins, and so the least drawing, and go to the threads that
+// come late (the caller after its alongside step, any slow to wake).
+int bandOfTurn(int turn, int bands)
+{
+    if (bands < 3)
+        return turn;
+    if (turn < bands - 2)
+        return turn + 1;
+    return turn == bands - 2 ? 0 : bands - 1;
+}
+
 // The image g paints on, when bands can stand in for it.
 QImage* bandableImage(QPainter& g)
 {
@@ -167,7 +179,6 @@ public:
             mNext = 0;
             mFinished = 0;
             generation = ++mGeneration;
-            mPublished.store(generation, std::memory_order_release);
         }
         mWake.notify_all();
         if (alongside)
@@ -218,7 +229,7 @@ private:
             if (!picture()) {
                 const Clock::time_point until = awakeUntil();
                 lock.unlock();
-                while (Clock::now() < until && mPublished.load(std::memory_order_acquire) == seen)
+                while (Clock::now() < until && mGeneration.load(std::memory_order_acquire) == seen)
                     std::this_thread::yield();
                 lock.lock();
                 continue;
@@ -239,8 +250,8 @@ private:
     int mCount = 0;
     int mNext = 0;
     int mFinished = 0;
-    std::uint64_t mGeneration = 0;
-    std::atomic<std::uint64_t> mPublished{0};  // mGeneration, read without the lock
+    // Changed under the lock; read without it by threads awaiting a picture.
+    std::atomic<std::uint64_t> mGeneration{0};
     Clock::time_point mAwakeUntil{};
     bool mStopping = false;
     std::vector<std::thread> mThreads;
@@ -275,11 +286,8 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     // Taken once, here: the bands write through it side by side.
     uchar* const bits = image->bits();
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    // The outer bands hold the picture's margins, and so the least drawing:
-    // they are handed out last, to the threads that come late (this one
-    // after alongside, and any slow to wake).
-    BandWorkers::instance().run(bands, [&](int claimed) {
-        const int i = bands < 3 ? claimed : claimed < bands - 2 ? claimed + 1 : claimed == bands - 2 ? 0 : bands - 1;
+    BandWorkers::instance().run(bands, [&](int turn) {
+        const int i = bandOfTurn(turn, bands);
         const int start = static_cast<int>(static_cast<long long>(length) * i / bands);
         const int end = static_cast<int>(static_cast<long long>(length) * (i + 1) / bands);
         try {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -93,6 +94,21 @@ bool bordered(const FigureShape& figure)
 bool reachesDrawable(const QPainter& g, const QRectF& bounds)
 {
     return !g.device() || bounds.adjusted(-2, -2, 2, 2).intersects(drawableArea(g));
+}
+
+// The rows (and columns) drawing with g can reach; a unit square without a
+// device.
+QRectF drawnArea(const QPainter& g)
+{
+    return g.device() ? drawableArea(g) : QRectF(0, 0, 1, 1);
+}
+
+// Whether a trace of myWiggles is labelled: when it has an outline (three
+// points or more).  A compact trace has one when it was laid from an
+// arrival (SeismogramTraces::arrivalCount).
+bool labelled(const std::shared_ptr<WiggleThing>& trace)
+{
+    return trace && trace->myFigure && trace->x.size() >= 2 && trace->y.size() >= 2 && trace->y_raw.size() >= 2;
 }
 
 // drawFigure for a figure with a corner that is not a finite number.
@@ -205,9 +221,7 @@ void SectionCanvas::drawWiggles(QPainter& g)
         // Only the rows the device shows (within the clip) are drawn.  Lobes
         // and outline stay within the trace's reach of its baseline, give or
         // take the rounding of their corners and the pen.
-        QRectF rows(0, 0, 1, 1);
-        if (g.device())
-            rows = drawableArea(g);
+        const QRectF rows = drawnArea(g);
         constexpr double kFigureSlack = 3.0;
         for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), kFigureSlack)) {
             const double row = YSreal(myTraces->baseline(t));
@@ -234,18 +248,12 @@ void SectionCanvas::drawTraceLabels(QPainter& g)
     const int ascent = fm.ascent();
     g.setFont(font);
     const QPen labelPen(QColor(QRgb(0x000000)));
-    // A trace has a label when it has an outline: three points or more.
-    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
-        const auto& trace = myWiggles[i];
-        if (trace && trace->myFigure && trace->x.size() >= 2 && trace->y.size() >= 2 && trace->y_raw.size() >= 2)
-            drawTraceLabel(g, trace->y_raw[1], trace->y[1], labelPen, ascent);
-    }
+    for (std::size_t i = 1; i < myWiggles.size(); ++i)
+        if (labelled(myWiggles[i]))
+            drawTraceLabel(g, myWiggles[i]->y_raw[1], myWiggles[i]->y[1], labelPen, ascent);
     if (myTraces && myTraces->size() > 0) {
-        // A label reaches a text height beyond its trace's row.  A trace laid
-        // from no arrival has too few points for an outline, and so no label.
-        QRectF rows(0, 0, 1, 1);
-        if (g.device())
-            rows = drawableArea(g);
+        // A label reaches a text height beyond its trace's row.
+        const QRectF rows = drawnArea(g);
         for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0))
             if (myTraces->arrivalCount(t) > 0) {
                 const double distance = myTraces->baseline(t);
@@ -264,18 +272,14 @@ std::int32_t SectionCanvas::traceLabelRoom() const
 {
     const QFontMetrics fm(sansFont(9));
     std::int32_t widest = 0;
-    for (std::size_t i = 1; i < myWiggles.size(); ++i) {
-        const auto& trace = myWiggles[i];
-        if (trace && trace->myFigure && trace->y_raw.size() >= 2)
-            widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(trace->y_raw[1]))));
-    }
-    // A trace laid from no arrival has too few points for an outline, and so
-    // no label.
+    for (std::size_t i = 1; i < myWiggles.size(); ++i)
+        if (labelled(myWiggles[i]))
+            widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(myWiggles[i]->y_raw[1]))));
     if (myTraces)
         for (std::size_t t = 1; t <= myTraces->size(); ++t)
             if (myTraces->arrivalCount(t) > 0)
                 widest = std::max(widest,
                                   fm.horizontalAdvance(qs(Utilities::formattedString(myTraces->baseline(t)))));
-    // As drawWiggles places them: 4 pixels right of the plot box.
+    // As drawTraceLabel places them: 4 pixels right of the plot box.
     return widest > 0 ? 4 + widest : 0;
 }
