@@ -1,5 +1,7 @@
 #include "canvas/bandpainting.h"
 
+#include "core/bandcuts.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -30,7 +33,8 @@ constexpr std::chrono::microseconds kAwakeAfterPicture{500};
 
 // The band handed out turn-th of bands: the outer two last.  They hold the
 // picture's margins, and so the least drawing, and go to the threads that
-// come late (the caller after its alongside step, any slow to wake).
+// come late (the caller after its alongside step, any slow to wake).  The
+// last of all is the last band, which a balance cuts to fit the caller.
 int bandOfTurn(int turn, int bands)
 {
     if (bands < 3)
@@ -38,6 +42,16 @@ int bandOfTurn(int turn, int bands)
     if (turn < bands - 2)
         return turn + 1;
     return turn == bands - 2 ? 0 : bands - 1;
+}
+
+// The time this thread has spent running, in seconds: what a band's drawing
+// cost, without the time the system gave other threads meanwhile.
+double threadSeconds()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The image g paints on, when bands can stand in for it.
@@ -146,6 +160,8 @@ public:
         }
         mWake.notify_all();
     }
+
+    int threadCount() const { return static_cast<int>(mThreads.size()); }
 
     ~BandWorkers()
     {
@@ -259,8 +275,40 @@ private:
 
 } // namespace
 
+std::vector<int> BandBalance::cuts(int length, int count, BandsRun run) const
+{
+    if (run != mRun || mRowCost.size() != static_cast<std::size_t>(std::max(0, length)))
+        return evenCuts(length, count);
+    return balancedCuts(mRowCost, count, mLateBy);
+}
+
+void BandBalance::learn(const std::vector<int>& cuts, const std::vector<double>& costs, double lateBy, BandsRun run)
+{
+    if (cuts.size() != costs.size() + 1 || cuts.front() != 0 || cuts.back() < 0)
+        return;
+    const auto length = static_cast<std::size_t>(cuts.back());
+    // Half what was learnt before, half this picture: one picture drawn
+    // while the machine was busy elsewhere does not throw the bands out.
+    const bool before = run == mRun && mRowCost.size() == length;
+    const double kept = before ? 0.5 : 0.0;
+    if (!before)
+        mRowCost.assign(length, 0.0);
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        const int rows = cuts[i + 1] - cuts[i];
+        if (rows <= 0 || cuts[i] < 0 || static_cast<std::size_t>(cuts[i + 1]) > length)
+            continue;
+        const double perRow = std::max(0.0, costs[i]) / rows;
+        for (int y = cuts[i]; y < cuts[i + 1]; ++y) {
+            double& cost = mRowCost[static_cast<std::size_t>(y)];
+            cost = kept * cost + (1 - kept) * perRow;
+        }
+    }
+    mLateBy = kept * mLateBy + (1 - kept) * std::max(0.0, lateBy);
+    mRun = run;
+}
+
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands, BandsRun run,
-                  const std::function<void()>& alongside)
+                  const std::function<void()>& alongside, BandBalance* balance)
 {
     const auto inOnePiece = [&] {
         if (alongside)
@@ -285,22 +333,39 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     const Stance stance(g);
     // Taken once, here: the bands write through it side by side.
     uchar* const bits = image->bits();
+    const std::vector<int> cuts = balance ? balance->cuts(length, bands, run) : evenCuts(length, bands);
+    std::vector<double> costs(static_cast<std::size_t>(bands), 0.0);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    // This thread takes the band handed out last once its alongside step is
+    // done, when every other band has a thread of its own.
+    double lateBy = 0;
+    std::function<void()> timedAlongside;
+    if (alongside)
+        timedAlongside = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            alongside();
+            if (bands > BandWorkers::instance().threadCount())
+                lateBy = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
     BandWorkers::instance().run(bands, [&](int turn) {
-        const int i = bandOfTurn(turn, bands);
-        const int start = static_cast<int>(static_cast<long long>(length) * i / bands);
-        const int end = static_cast<int>(static_cast<long long>(length) * (i + 1) / bands);
+        const auto i = static_cast<std::size_t>(bandOfTurn(turn, bands));
+        const int start = cuts[i];
+        const int end = cuts[i + 1];
+        const double began = threadSeconds();
         try {
             const QRect band = across ? QRect(start, 0, end - start, image->height())
                                       : QRect(0, start, image->width(), end - start);
             paintBand(stance, *image, bits, band, draw);
         } catch (...) {
-            failures[static_cast<std::size_t>(i)] = std::current_exception();
+            failures[i] = std::current_exception();
         }
-    }, alongside);
+        costs[i] = threadSeconds() - began;
+    }, timedAlongside);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    if (balance)
+        balance->learn(cuts, costs, lateBy, run);
 }
 
 void readyBandThreads()

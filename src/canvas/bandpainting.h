@@ -10,6 +10,7 @@
 #include <QPen>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -25,8 +26,32 @@ class QRectF;
 // before this thread takes a band: work the bands need only part way
 // through (they wait for it themselves).  It must not throw.
 enum class BandsRun { Down, Across };  // bands of rows, or of columns
+
+// What the rows (or columns) of a control's last pictures cost to draw,
+// learnt from the time each band took: the next picture's bands are cut to
+// be done about together rather than to hold as many rows each, the band
+// handed out last (to this thread, after its alongside step) that much
+// smaller.  Traces and points often crowd one part of a picture.  Where
+// bands are cut changes no pixel.
+class BandBalance {
+public:
+    // The cuts of length rows (or columns) into count bands: count + 1
+    // ascending values from 0 to length.
+    std::vector<int> cuts(int length, int count, BandsRun run) const;
+    // What a picture cut at cuts cost, band by band (seconds of drawing),
+    // and how long after the others the last band could start.
+    void learn(const std::vector<int>& cuts, const std::vector<double>& costs, double lateBy, BandsRun run);
+
+private:
+    std::vector<double> mRowCost;  // empty until a picture was learnt
+    BandsRun mRun = BandsRun::Down;
+    double mLateBy = 0;
+};
+
+// balance, when given, cuts the bands and learns from them.
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
-                  BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {});
+                  BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {},
+                  BandBalance* balance = nullptr);
 
 // Announces a picture to be drawn in bands soon (a canvas was refreshed):
 // the threads that draw bands stay awake for it a few milliseconds, rather

@@ -425,7 +425,7 @@ void SectionCanvas::DrawPlot(QPainter& g)
             if (!placingFailed)
                 drawPlacedPoints(band, points);
         },
-        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place);
+        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place, &mBandBalance);
     if (placingFailed)
         std::rethrow_exception(placingFailed);
     if (!usable) {

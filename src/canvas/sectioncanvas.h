@@ -11,6 +11,7 @@
 // handles) is composed over a copy of it in mBuffer.  A partial update only
 // recomposes a rectangle of mBuffer and copies it to the screen.
 
+#include "canvas/bandpainting.h"
 #include "canvas/linething.h"
 #include "canvas/scrollablecanvas.h"
 #include "core/canvasstate.h"
@@ -114,6 +115,9 @@ public:
     void placePoints(PlacedPoints& placed) const;
     void drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const;
     PlacedPoints mPlaced;  // the points as last placed
+    // Where the screen pictures' drawing cost lay, for cutting the next
+    // picture's bands.
+    BandBalance mBandBalance;
 
     // Composition.
     void PrepareBuffer();
