@@ -15,16 +15,6 @@
 class QPainter;
 class QRectF;
 
-// Runs draw(painter) once per band of the image that g paints on, on
-// threads kept waiting for it and this thread at once, and returns when
-// every band is done.  draw must read only what no one changes meanwhile,
-// and should leave out what lies beyond its painter's clip.  Where g does
-// not paint on a plain image (a printer, a recorded picture), clips, or the
-// image is small, draw(g) runs once, here.  bands: how many (0: as many as
-// suit the machine and the image).  g's own state is left as it was.
-// alongside, when given, runs once on this thread while the bands start,
-// before this thread takes a band: work the bands need only part way
-// through (they wait for it themselves).  It must not throw.
 enum class BandsRun { Down, Across };  // bands of rows, or of columns
 
 // What the rows (or columns) of a control's last pictures cost to draw,
@@ -48,6 +38,16 @@ private:
     double mLateBy = 0;
 };
 
+// Runs draw(painter) once per band of the image that g paints on, on
+// threads kept waiting for it and this thread at once, and returns when
+// every band is done.  draw must read only what no one changes meanwhile,
+// and should leave out what lies beyond its painter's clip.  Where g does
+// not paint on a plain image (a printer, a recorded picture), clips, or the
+// image is small, draw(g) runs once, here.  bands: how many (0: as many as
+// suit the machine and the image).  g's own state is left as it was.
+// alongside, when given, runs once on this thread while the bands start,
+// before this thread takes a band: work the bands need only part way
+// through (they wait for it themselves).  It must not throw.
 // balance, when given, cuts the bands and learns from them.
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
                   BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {},
