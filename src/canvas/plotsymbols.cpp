@@ -65,15 +65,45 @@ void outlineSquare(QPainter& g, std::int32_t left, std::int32_t top, std::int32_
     g.drawRect(left, top, size - 1, size - 1);
 }
 
-// A scaled figure filled in the current colour and outlined in border.
-void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth, std::int32_t x, std::int32_t y,
-                const QColor& border)
+// The outline of a figure scaled by scale about (x, y).
+QPolygonF placedFigure(std::int32_t kind, double scale, std::int32_t x, std::int32_t y)
 {
     const QPolygonF& outline = figure(kind);
     QPolygonF placed;
     placed.reserve(outline.size());
     for (const QPointF& p : outline)
         placed << QPointF(x + p.x() * scale, y + p.y() * scale);
+    return placed;
+}
+
+// Whether kind is drawn as a figure, and at what scale and border width for
+// a symbol size across.
+bool figureKind(std::int32_t kind, std::int32_t size, double& scale, double& borderWidth)
+{
+    if (kind == 3) {
+        scale = size / 6.0;
+        borderWidth = 0.5 * size / 6.0;
+        return true;
+    }
+    if (kind >= 5 && kind <= 9) {
+        scale = size;
+        borderWidth = 0.1 * size;
+        return true;
+    }
+    return false;
+}
+
+// The pen that outlines a figure: no miter spikes beyond a sharp apex.
+const QPen& figurePen(const QColor& border, double borderWidth)
+{
+    return threadPen(border, borderWidth, Qt::BevelJoin);
+}
+
+// A scaled figure filled in the current colour and outlined in border.
+void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth, std::int32_t x, std::int32_t y,
+                const QColor& border)
+{
+    const QPolygonF placed = placedFigure(kind, scale, x, y);
 
     // Only the pen and brush change, and only they are put back: a whole
     // save and restore of the painter costs more than the drawing on a
@@ -81,7 +111,7 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     const QPen saved = g.pen();
     const QBrush savedBrush = g.brush();
     g.setBrush(threadBrush(saved.color()));
-    g.setPen(threadPen(border, borderWidth, Qt::BevelJoin));  // no miter spikes beyond a sharp apex
+    g.setPen(figurePen(border, borderWidth));
     g.drawPolygon(placed);
     g.setPen(saved);
     g.setBrush(savedBrush);
@@ -121,19 +151,77 @@ void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, 
             setColour(g, color);
         outlineSquare(g, left, top, size);
         break;
-    case 3:
-        drawFigure(g, kind, size / 6.0, 0.5 * size / 6.0, x, y, color);
-        break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        drawFigure(g, kind, size, 0.1 * size, x, y, color);
-        break;
-    default:
+    default: {
+        double scale = 0, borderWidth = 0;
+        if (figureKind(kind, size, scale, borderWidth))
+            drawFigure(g, kind, scale, borderWidth, x, y, color);
         break;
     }
+    }
+}
+
+SymbolRun::SymbolRun(QPainter& g) : mG(g), mPen(g.pen()), mBrush(g.brush()) {}
+
+SymbolRun::~SymbolRun()
+{
+    putBack();
+}
+
+void SymbolRun::setColour(const QColor& colour)
+{
+    if (mPen.color() == colour)
+        return;
+    mPen.setColor(colour);
+    if (!mFigureHeld)
+        mG.setPen(mPen);
+}
+
+void SymbolRun::putBack()
+{
+    if (!mFigureHeld)
+        return;
+    mG.setPen(mPen);
+    mG.setBrush(mBrush);
+    mFigureHeld = false;
+}
+
+void SymbolRun::symbol(std::int32_t kind, std::int32_t half, std::int32_t x, std::int32_t y, const QColor& color)
+{
+    double scale = 0, borderWidth = 0;
+    const std::int32_t size = 2 * half + 1;
+    if (half < 0 || half > kReach || std::llabs(x) > kReach || std::llabs(y) > kReach ||
+        !figureKind(kind, size, scale, borderWidth)) {
+        putBack();
+        drawSymbol(mG, kind, half, true, x, y, color);
+        mPen = mG.pen();
+        return;
+    }
+    // The pen and brush drawFigure would set, set only where they differ
+    // from those of the figure before.
+    const QPen& border = figurePen(color, borderWidth);
+    const QBrush& fill = threadBrush(mPen.color());
+    if (!mFigureHeld || !(mHeldPen == border)) {
+        mHeldPen = border;
+        mG.setPen(mHeldPen);
+    }
+    if (!mFigureHeld || !(mHeldBrush == fill)) {
+        mHeldBrush = fill;
+        mG.setBrush(mHeldBrush);
+    }
+    mFigureHeld = true;
+    mG.drawPolygon(placedFigure(kind, scale, x, y));
+}
+
+void SymbolRun::errorBar(std::int32_t x, std::int32_t y, std::int32_t half)
+{
+    putBack();
+    drawErrorBar(mG, x, y, half);
+}
+
+void SymbolRun::errorXBar(std::int32_t x, std::int32_t y, std::int32_t half)
+{
+    putBack();
+    drawErrorXBar(mG, x, y, half);
 }
 
 std::int32_t symbolReach(std::int32_t half)

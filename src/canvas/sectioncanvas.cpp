@@ -601,16 +601,16 @@ void SectionCanvas::drawPlacedPoints(QPainter& g, const PlacedPoints& placed) co
     }
     setFore(g, Qt::black);
     const double symbolReach = Utilities::symbolReach(symbolSize);
+    Utilities::SymbolRun symbols(g);
     for (const PlacedPoint& p : placed.points) {
         if (!reached(p.x, p.y, p.x, p.y, std::max<double>(symbolReach, double(p.xBar) + 3.0),
                      std::max<double>(symbolReach, double(p.yBar) + 3.0)))
             continue;
-        if (g.pen().color() != p.colour)
-            setFore(g, p.colour);
+        symbols.setColour(p.colour);
         if (p.yBar >= 0)
-            Utilities::drawErrorBar(g, p.x, p.y, p.yBar);
+            symbols.errorBar(p.x, p.y, p.yBar);
         if (p.xBar >= 0)
-            Utilities::drawErrorXBar(g, p.x, p.y, p.xBar);
-        Utilities::drawSymbol(g, p.kind, symbolSize, true, p.x, p.y, ColorLine);
+            symbols.errorXBar(p.x, p.y, p.xBar);
+        symbols.symbol(p.kind, symbolSize, p.x, p.y, ColorLine);
     }
 }

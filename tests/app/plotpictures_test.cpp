@@ -320,8 +320,9 @@ TEST_P(PlotPicturesTest, PointsLeftOutAreOnlyThoseALaterTwinCovers)
         if (Utilities::symbolSetsColour(l.kind, true))
             colour = canvas.ColorLine;
     }
-    if (GetParam() >= 1000)
+    if (GetParam() >= 1000) {
         EXPECT_GT(leftOut, 0u);
+    }
     ASSERT_EQ(placed.points.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const SectionCanvas::PlacedPoint &a = placed.points[k], &b = expected[k];

@@ -199,3 +199,48 @@ TEST(PlotSymbols, FarOffPointsAreSafe)
     Utilities::drawErrorXBar(s.g, 20, INT32_MAX, 10);
     EXPECT_TRUE(s.inked().isNull());
 }
+
+// A run of symbols draws what drawSymbol and the error bars draw one by one,
+// pixel for pixel, crowded on top of each other in every kind, colour and
+// size, and leaves the painter's pen and brush as they would have been left.
+TEST(PlotSymbols, ARunDrawsWhatEachSymbolDraws)
+{
+    const std::vector<QColor> colours{kFill, QColor(QRgb(0x2020FF)), kFill, QColor(QRgb(0x7F7FFF))};
+    struct Point {
+        std::int32_t kind, half, x, y, yBar, xBar;
+        QColor colour;
+    };
+    std::vector<Point> points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back({std::vector<std::int32_t>{7, 7, 3, 0, 5, 7, 6, 2, 8, 9, 1, 4, 11}[i % 13], 2 + i % 4,
+                          5 + (i * 7) % 90, 5 + (i * 13) % 70, i % 9 == 0 ? 4 : -1, i % 11 == 0 ? 3 : -1,
+                          colours[(i / 5) % colours.size()]});
+    Sheet oneByOne(100, 80), run(100, 80);
+    for (const Point& p : points) {
+        if (oneByOne.g.pen().color() != p.colour) {
+            QPen pen = oneByOne.g.pen();
+            pen.setColor(p.colour);
+            oneByOne.g.setPen(pen);
+        }
+        if (p.yBar >= 0)
+            Utilities::drawErrorBar(oneByOne.g, p.x, p.y, p.yBar);
+        if (p.xBar >= 0)
+            Utilities::drawErrorXBar(oneByOne.g, p.x, p.y, p.xBar);
+        Utilities::drawSymbol(oneByOne.g, p.kind, p.half, true, p.x, p.y, kOutline);
+    }
+    {
+        Utilities::SymbolRun symbols(run.g);
+        for (const Point& p : points) {
+            symbols.setColour(p.colour);
+            if (p.yBar >= 0)
+                symbols.errorBar(p.x, p.y, p.yBar);
+            if (p.xBar >= 0)
+                symbols.errorXBar(p.x, p.y, p.xBar);
+            symbols.symbol(p.kind, p.half, p.x, p.y, kOutline);
+        }
+        EXPECT_EQ(symbols.colour(), oneByOne.g.pen().color());
+    }
+    EXPECT_TRUE(run.image == oneByOne.image);
+    EXPECT_EQ(run.g.pen(), oneByOne.g.pen());
+    EXPECT_EQ(run.g.brush(), oneByOne.g.brush());
+}
