@@ -176,17 +176,13 @@ public:
 
     // Runs drawBand(0) ... drawBand(count - 1), each once, on the waiting
     // threads and this one, this one running alongside() first; returns once
-    // all are done.  Neither may throw.
-    void run(int count, const std::function<void(int)>& drawBand, const std::function<void()>& alongside)
+    // all are done.  Neither may throw.  False, and nothing run, while the
+    // threads draw another picture.
+    bool run(int count, const std::function<void(int)>& drawBand, const std::function<void()>& alongside)
     {
         std::unique_lock busy(mBusy, std::try_to_lock);
-        if (!busy.owns_lock()) {
-            if (alongside)
-                alongside();
-            for (int i = 0; i < count; ++i)
-                drawBand(i);
-            return;
-        }
+        if (!busy.owns_lock())
+            return false;
         std::uint64_t generation = 0;
         {
             const std::lock_guard lock(mMutex);
@@ -203,6 +199,7 @@ public:
         std::unique_lock lock(mMutex);
         mDone.wait(lock, [&] { return mFinished == mCount; });
         mJob = nullptr;
+        return true;
     }
 
 private:
@@ -282,6 +279,14 @@ std::vector<int> BandBalance::cuts(int length, int count, BandsRun run) const
     return balancedCuts(mRowCost, count, mLateBy);
 }
 
+double BandBalance::learntCost() const
+{
+    double total = 0;
+    for (const double cost : mRowCost)
+        total += cost;
+    return total;
+}
+
 void BandBalance::learn(const std::vector<int>& cuts, const std::vector<double>& costs, double lateBy, BandsRun run)
 {
     if (cuts.size() != costs.size() + 1 || cuts.front() != 0 || cuts.back() < 0)
@@ -308,12 +313,14 @@ void BandBalance::learn(const std::vector<int>& cuts, const std::vector<double>&
 }
 
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands, BandsRun run,
-                  const std::function<void()>& alongside, BandBalance* balance)
+                  const std::function<void()>& alongside, BandBalance* balance, const std::function<void()>& aside)
 {
     const auto inOnePiece = [&] {
         if (alongside)
             alongside();
         draw(g);
+        if (aside)
+            aside();
     };
     QImage* image = bandableImage(g);
     if (!image) {
@@ -322,8 +329,10 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
     }
     const bool across = run == BandsRun::Across;
     const int length = across ? image->width() : image->height();
+    // The work aside takes a thread of its own.
+    const int asideJobs = aside ? 1 : 0;
     if (bands <= 0)
-        bands = std::min(QThread::idealThreadCount(), length / kMinimumBandSpan);
+        bands = std::min(QThread::idealThreadCount() - asideJobs, length / kMinimumBandSpan);
     bands = std::clamp(bands, 1, std::max(1, length));
     if (bands == 1) {
         inOnePiece();
@@ -344,10 +353,17 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
         timedAlongside = [&] {
             const auto start = std::chrono::steady_clock::now();
             alongside();
-            if (bands > BandWorkers::instance().threadCount())
+            if (bands + asideJobs > BandWorkers::instance().threadCount())
                 lateBy = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-    BandWorkers::instance().run(bands, [&](int turn) {
+    const bool shared = BandWorkers::instance().run(bands + asideJobs, [&](int turn) {
+        if (aside) {
+            if (turn == 0) {
+                aside();
+                return;
+            }
+            --turn;
+        }
         const auto i = static_cast<std::size_t>(bandOfTurn(turn, bands));
         const int start = cuts[i];
         const int end = cuts[i + 1];
@@ -361,6 +377,12 @@ void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int b
         }
         costs[i] = threadSeconds() - began;
     }, timedAlongside);
+    if (!shared) {
+        // Another picture holds the threads: no band would be drawn beside
+        // another, and each costs its set-up.
+        inOnePiece();
+        return;
+    }
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

@@ -31,6 +31,8 @@ public:
     // What a picture cut at cuts cost, band by band (seconds of drawing),
     // and how long after the others the last band could start.
     void learn(const std::vector<int>& cuts, const std::vector<double>& costs, double lateBy, BandsRun run);
+    // What a whole picture cost to draw, as learnt (seconds); 0 before any.
+    double learntCost() const;
 
 private:
     std::vector<double> mRowCost;  // empty until a picture was learnt
@@ -48,10 +50,14 @@ private:
 // alongside, when given, runs once on this thread while the bands start,
 // before this thread takes a band: work the bands need only part way
 // through (they wait for it themselves).  It must not throw.
-// balance, when given, cuts the bands and learns from them.
+// balance, when given, cuts the bands and learns from them.  aside, when
+// given, is other work run once on a thread of its own beside the bands,
+// handed out before them (or run here, when the bands are not shared out);
+// it must not throw.  Work that would draw in bands itself meanwhile draws
+// in one piece on its thread.
 void paintInBands(QPainter& g, const std::function<void(QPainter&)>& draw, int bands = 0,
                   BandsRun run = BandsRun::Down, const std::function<void()>& alongside = {},
-                  BandBalance* balance = nullptr);
+                  BandBalance* balance = nullptr, const std::function<void()>& aside = {});
 
 // Announces a picture to be drawn in bands soon (a canvas was refreshed):
 // the threads that draw bands stay awake for it a few milliseconds, rather

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -170,8 +171,26 @@ void drawCentred(QPainter& g, double ax, double ay, const QString& text, double 
 
 } // namespace
 
+namespace {
+
+// Every canvas there is, for one drawing its picture to find another waiting
+// for one.  Touched on the window thread alone.
+std::vector<SectionCanvas*>& liveCanvases()
+{
+    static std::vector<SectionCanvas*> canvases;
+    return canvases;
+}
+
+} // namespace
+
+SectionCanvas::~SectionCanvas()
+{
+    std::erase(liveCanvases(), this);
+}
+
 SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent)
 {
+    liveCanvases().push_back(this);
     ScrollableCanvas::Open = [this] { Event_Open(); };
     ScrollableCanvas::Paint = [this](QPainter& g) { Event_Paint(g); };
     ScrollableCanvas::Resized = [this] { Event_Resized(); };
@@ -279,28 +298,33 @@ void SectionCanvas::Event_Paint(QPainter& g)
         g.fillRect(rect(), Qt::white);
         return;
     }
-    if (mBackgroundDirty || offscreenPicture.size() != size()) {
-        // Drawn apart from the last background, which a failed drawing
-        // leaves as it was, into the memory of the one before when its size
-        // holds: a new picture for every refresh costs the system fresh
-        // pages, and those cost the threads that draw the bands.
-        QImage picture = std::exchange(mSparePicture, QImage());
-        if (picture.size() != size() || picture.format() != QImage::Format_ARGB32_Premultiplied)
-            picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (backgroundStale()) {
+        // Another canvas whose background is stale too (the Cross section
+        // window's, after a press) is drawn beside this picture's bands, on
+        // a thread of its own, rather than after it.
+        SectionCanvas* beside = drawingBands != 1 ? canvasToDrawBeside() : nullptr;
+        QImage besidePicture;
+        if (beside)
+            mBeside = [beside, &besidePicture] {
+                try {
+                    besidePicture = beside->newBackground();
+                } catch (...) {
+                    // It draws itself when its turn comes, and fails there.
+                    besidePicture = QImage();
+                }
+            };
+        const struct Done {
+            std::function<void()>& beside;
+            ~Done() { beside = nullptr; }
+        } done{mBeside};
+        QImage picture = newBackground();
+        if (beside && !besidePicture.isNull())
+            beside->takeBackground(std::move(besidePicture));
         if (picture.isNull()) {
             g.fillRect(rect(), Qt::white);
             return;
         }
-        picture.fill(Qt::white);
-        {
-            QPainter p(&picture);
-            DrawPlot(p);
-            if (Paint)
-                Paint(p);
-        }
-        mSparePicture = std::exchange(offscreenPicture, std::move(picture));
-        mBackgroundDirty = false;
-        mBufferStale = true;
+        takeBackground(std::move(picture));
     }
     PrepareBuffer();
     if (mBuffer.isNull())
@@ -311,6 +335,54 @@ void SectionCanvas::Event_Paint(QPainter& g)
         mBufferStale = false;
     }
     g.drawImage(0, 0, mBuffer);
+}
+
+bool SectionCanvas::backgroundStale() const
+{
+    return mBackgroundDirty || offscreenPicture.size() != size();
+}
+
+QImage SectionCanvas::newBackground()
+{
+    // Drawn apart from the last background, which a failed drawing leaves as
+    // it was, into the memory of the one before when its size holds: a new
+    // picture for every refresh costs the system fresh pages, and those cost
+    // the threads that draw the bands.
+    QImage picture = std::exchange(mSparePicture, QImage());
+    if (picture.size() != size() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    DrawPlot(p);
+    if (Paint)
+        Paint(p);
+    p.end();
+    return picture;
+}
+
+void SectionCanvas::takeBackground(QImage picture)
+{
+    mSparePicture = std::exchange(offscreenPicture, std::move(picture));
+    mBackgroundDirty = false;
+    mBufferStale = true;
+}
+
+SectionCanvas* SectionCanvas::canvasToDrawBeside() const
+{
+    const double bandCost = mBandBalance.learntCost() / std::max(1, QThread::idealThreadCount());
+    if (!(bandCost > 0))
+        return nullptr;
+    for (SectionCanvas* other : liveCanvases()) {
+        if (other == this || !other->isVisible() || other->Paint || other->drawingBands == 1 ||
+            !other->backgroundStale() || !other->rangesNonEmpty() || other->width() <= 0 || other->height() <= 0)
+            continue;
+        const double cost = other->mBandBalance.learntCost();
+        if (cost > 0 && cost <= bandCost)
+            return other;
+    }
+    return nullptr;
 }
 
 void SectionCanvas::PrepareBuffer()
@@ -425,7 +497,8 @@ void SectionCanvas::DrawPlot(QPainter& g)
             if (!placingFailed)
                 drawPlacedPoints(band, points);
         },
-        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place, &mBandBalance);
+        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place, &mBandBalance,
+        mBeside);
     if (placingFailed)
         std::rethrow_exception(placingFailed);
     if (!usable) {

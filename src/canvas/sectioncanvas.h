@@ -34,6 +34,7 @@ class SectionCanvas : public ScrollableCanvas, public CanvasState {
     Q_OBJECT
 public:
     explicit SectionCanvas(QWidget* parent = nullptr);
+    ~SectionCanvas() override;
 
     // Titles.
     QString Graph_Title;
@@ -118,6 +119,20 @@ public:
     // Where the screen pictures' drawing cost lay, for cutting the next
     // picture's bands.
     BandBalance mBandBalance;
+
+    // Backgrounds.  newBackground draws a background picture of the
+    // canvas's size (null when memory fails); it reads the canvas alone, and
+    // may run on another thread while nothing changes the canvas.
+    // takeBackground makes a picture so drawn the one shown.
+    QImage newBackground();
+    void takeBackground(QImage picture);
+    bool backgroundStale() const;
+    // Another canvas on the screen whose background is stale and whose
+    // pictures cost no more than one of this canvas's bands: drawn on one
+    // band thread beside this canvas's bands, it is done before them.
+    SectionCanvas* canvasToDrawBeside() const;
+    // Work DrawPlot hands the band threads beside its bands.
+    std::function<void()> mBeside;
 
     // Composition.
     void PrepareBuffer();

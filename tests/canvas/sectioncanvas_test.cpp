@@ -500,3 +500,49 @@ TEST(SectionCanvas, ScrollBarsMoveThePlot)
     const QImage img = f.render();
     EXPECT_EQ(img.size(), QSize(460, 326));
 }
+
+// A canvas waiting for a picture that costs little is drawn beside the bands
+// of a costly canvas's picture, on a thread of its own: when its turn comes
+// its picture is ready, and it is the one it draws by itself.
+TEST(SectionCanvas, ACheapPictureIsDrawnBesideACostlyOne)
+{
+    PlotFixture costly(460, 400), cheap(300, 220);
+    costly.limits(0, 100, 0, 80);
+    cheap.limits(0, 100, 0, 80);
+    std::vector<double> xs, ys;
+    std::vector<std::int32_t> kinds, vis;
+    for (int i = 0; i < 20000; ++i) {
+        xs.push_back(2 + (i * 37) % 96);
+        ys.push_back(1 + (i * 53 % 780) / 10.0);
+        kinds.push_back(std::vector<std::int32_t>{3, 5, 7, 9}[i % 4]);
+        vis.push_back(1);
+    }
+    costly.points(xs, ys, kinds, vis);
+    cheap.points({10, 50, 90}, {20, 40, 60}, {7, 3, 0}, {1, 1, 2}, {4, 0, 0}, {0, 6, 0});
+    costly.canvas.show();
+    cheap.canvas.show();
+    costly.canvas.DataChanged();
+    cheap.canvas.DataChanged();
+    // Each learns what its pictures cost.
+    costly.render();
+    cheap.render();
+    cheap.canvas.Refresh();
+    const QImage alone = cheap.render();
+    const QImage aloneBackground = cheap.canvas.offscreenPicture;
+
+    cheap.canvas.Refresh();
+    costly.canvas.Refresh();
+    const qint64 stale = cheap.canvas.offscreenPicture.cacheKey();
+    costly.render();
+    EXPECT_NE(cheap.canvas.offscreenPicture.cacheKey(), stale) << "drawn beside the costly picture";
+    EXPECT_TRUE(cheap.canvas.offscreenPicture == aloneBackground);
+    EXPECT_TRUE(cheap.render() == alone);
+
+    // Hidden, it waits for its own turn.
+    cheap.canvas.hide();
+    cheap.canvas.Refresh();
+    costly.canvas.Refresh();
+    const qint64 hidden = cheap.canvas.offscreenPicture.cacheKey();
+    costly.render();
+    EXPECT_EQ(cheap.canvas.offscreenPicture.cacheKey(), hidden);
+}
