@@ -298,43 +298,45 @@ void SectionCanvas::Event_Paint(QPainter& g)
         g.fillRect(rect(), Qt::white);
         return;
     }
+    // Another canvas whose picture is stale too (the Cross section window's,
+    // after a press) gets it ready beside this picture's bands, on a thread
+    // of its own, rather than after them.
+    SectionCanvas* beside = backgroundStale() && drawingBands != 1 ? canvasToDrawBeside() : nullptr;
+    if (beside)
+        mBeside = [beside] {
+            try {
+                beside->readyToShow();
+            } catch (...) {
+                // What is not ready is done when its turn comes, and fails there.
+            }
+        };
+    const struct Done {
+        std::function<void()>& beside;
+        ~Done() { beside = nullptr; }
+    } done{mBeside};
+    if (!readyToShow()) {
+        g.fillRect(rect(), Qt::white);
+        return;
+    }
+    if (!mBuffer.isNull())
+        g.drawImage(0, 0, mBuffer);
+}
+
+bool SectionCanvas::readyToShow()
+{
     if (backgroundStale()) {
-        // Another canvas whose background is stale too (the Cross section
-        // window's, after a press) is drawn beside this picture's bands, on
-        // a thread of its own, rather than after it.
-        SectionCanvas* beside = drawingBands != 1 ? canvasToDrawBeside() : nullptr;
-        QImage besidePicture;
-        if (beside)
-            mBeside = [beside, &besidePicture] {
-                try {
-                    besidePicture = beside->newBackground();
-                } catch (...) {
-                    // It draws itself when its turn comes, and fails there.
-                    besidePicture = QImage();
-                }
-            };
-        const struct Done {
-            std::function<void()>& beside;
-            ~Done() { beside = nullptr; }
-        } done{mBeside};
         QImage picture = newBackground();
-        if (beside && !besidePicture.isNull())
-            beside->takeBackground(std::move(besidePicture));
-        if (picture.isNull()) {
-            g.fillRect(rect(), Qt::white);
-            return;
-        }
+        if (picture.isNull())
+            return false;
         takeBackground(std::move(picture));
     }
     PrepareBuffer();
-    if (mBuffer.isNull())
-        return;
-    if (mBufferStale) {
+    if (!mBuffer.isNull() && mBufferStale) {
         QPainter b(&mBuffer);
         Redraw(b, 0, 0, width(), height());
         mBufferStale = false;
     }
-    g.drawImage(0, 0, mBuffer);
+    return true;
 }
 
 bool SectionCanvas::backgroundStale() const

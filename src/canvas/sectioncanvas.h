@@ -127,9 +127,14 @@ public:
     QImage newBackground();
     void takeBackground(QImage picture);
     bool backgroundStale() const;
+    // The background drawn anew where stale, then the buffer composed over
+    // it where stale, so that a paint only shows the buffer; false when
+    // memory fails for the background.  Like newBackground, it may run on
+    // another thread while nothing else touches the canvas.
+    bool readyToShow();
     // Another canvas on the screen whose background is stale and whose
-    // pictures cost no more than one of this canvas's bands: drawn on one
-    // band thread beside this canvas's bands, it is done before them.
+    // pictures cost no more than one of this canvas's bands: made ready on
+    // one band thread beside this canvas's bands, it is done before them.
     SectionCanvas* canvasToDrawBeside() const;
     // Work DrawPlot hands the band threads beside its bands.
     std::function<void()> mBeside;
