@@ -817,16 +817,37 @@ EarthModel withoutGeophones(const EarthModel& m)
 }
 
 // What a calculation starts from: the model as the window holds it, its
-// geophones placed but without times.
-EarthModel uncalculated(const EarthModel& m)
+// geophones placed but without times.  The geophones are made in the memory
+// of spare ones, each as a new geophone would be.
+EarthModel uncalculated(const EarthModel& m, std::vector<geophone> spare)
 {
+    static_assert(sizeof(geophone) == 10 * sizeof(double) + 2 * sizeof(std::vector<double>),
+                  "every field of a geophone is set below");
     EarthModel next = withoutGeophones(m);
+    next.phones = std::move(spare);
     next.phones.resize(m.phones.size());
     for (std::size_t g = 0; g < m.phones.size(); ++g) {
-        next.phones[g].x = m.phones[g].x;
-        next.phones[g].observedTime = m.phones[g].observedTime;
+        geophone& p = next.phones[g];
+        p.x = m.phones[g].x;
+        p.observedTime = m.phones[g].observedTime;
+        p.airwavetime = p.groundrolltime = p.directWaveTime = p.firstRefractionTime = 0.0;
+        p.airwaveCoeff = p.directWaveCoeff = p.firstRefractionCoeff = p.groundRollCoeff = 0.0;
+        p.reflectionTime.assign(1, 0.0);
+        p.reflectionCoeff.assign(1, 0.0);
     }
     return next;
+}
+
+// Whether a model's geophones may be kept as spare once it is replaced:
+// small, and never read in place by a window (a window reads a large
+// model's times where the model keeps them).
+bool spareable(const EarthModel& m)
+{
+    constexpr double kSpareBytes = 16.0 * 1024 * 1024;
+    const double layers = std::max(1, m.halfSpace());
+    const double geophones = static_cast<double>(m.phones.size());
+    return geophones * (layers + 4) <= longWorkLimit() &&
+           geophones * (2 * layers * sizeof(double) + sizeof(geophone)) <= kSpareBytes;
 }
 
 } // namespace
@@ -958,6 +979,8 @@ bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const Disp
         model.layers = std::move(source.layers);
     } else if (next) {
         old = std::make_shared<EarthModel>(std::exchange(model, std::move(*next)));
+        if (spareable(*old))
+            mSparePhones = std::move(old->phones);
         QTimer::singleShot(0, this, [old] {});
     }
     if (next)
@@ -1000,7 +1023,7 @@ bool ModelTable::calculate()
     if (calculatesInPlace()) {
         calculated = calculateAndTakeOver(model, {});
     } else {
-        EarthModel next = uncalculated(model);
+        EarthModel next = uncalculated(model, std::exchange(mSparePhones, {}));
         calculated = calculateAndTakeOver(next, {});
     }
     if (!calculated) {

@@ -300,5 +300,9 @@ private:
         std::vector<double> distances;
     };
     std::optional<TimesSource> mTimesSource;
+    // The geophones of the model the last calculation replaced, when small
+    // and read by no window: the next calculation's geophones reuse their
+    // memory rather than ask for a thousand vectors anew.
+    std::vector<geophone> mSparePhones;
     friend class LayerCellDelegate;
 };

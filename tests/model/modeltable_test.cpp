@@ -1236,3 +1236,59 @@ TEST_F(ModelTableTest, PlotAndSectionWindowsComeFromTheirMakers)
 }
 
 } // namespace
+
+// A calculation makes its geophones in the memory of those it replaced the
+// time before: the times are those of geophones made anew, whether the
+// model has more layers than before, fewer, or none that carry a wave.
+TEST_F(ModelTableTest, RecalculatedTimesAreThoseOfNewGeophones)
+{
+    const auto expectAsCalculatedAfresh = [this](const char* when) {
+        const EarthModel& shown = w->earthModel();
+        EarthModel fresh;
+        fresh.layers = shown.layers;
+        fresh.numGeophone = shown.numGeophone;
+        fresh.shotOffset = shown.shotOffset;
+        fresh.spacing = shown.spacing;
+        fresh.phones.resize(shown.phones.size());
+        for (std::size_t g = 0; g < shown.phones.size(); ++g) {
+            fresh.phones[g].x = shown.phones[g].x;
+            fresh.phones[g].observedTime = shown.phones[g].observedTime;
+        }
+        calculateTimes(fresh);
+        ASSERT_EQ(shown.phones.size(), fresh.phones.size()) << when;
+        for (std::size_t g = 0; g < fresh.phones.size(); ++g) {
+            const geophone &a = shown.phones[g], &b = fresh.phones[g];
+            EXPECT_EQ(a.reflectionTime, b.reflectionTime) << when << ", geophone " << g;
+            EXPECT_EQ(a.reflectionCoeff, b.reflectionCoeff) << when << ", geophone " << g;
+            EXPECT_EQ(std::vector<double>({a.x, a.observedTime, a.airwavetime, a.groundrolltime, a.directWaveTime,
+                                           a.firstRefractionTime, a.airwaveCoeff, a.directWaveCoeff,
+                                           a.firstRefractionCoeff, a.groundRollCoeff}),
+                      std::vector<double>({b.x, b.observedTime, b.airwavetime, b.groundrolltime, b.directWaveTime,
+                                           b.firstRefractionTime, b.airwaveCoeff, b.directWaveCoeff,
+                                           b.firstRefractionCoeff, b.groundRollCoeff}))
+                << when << ", geophone " << g;
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    expectAsCalculatedAfresh("four layers");
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    w->CalcButton->setEnabled(true);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    expectAsCalculatedAfresh("four layers again");
+    for (int i = 0; i < 3; ++i) {
+        w->layerTable->clearSelection();
+        QTest::mouseClick(w->DeleteLayerButton, Qt::LeftButton);
+    }
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    expectAsCalculatedAfresh("one layer");
+    // A top layer without speed: no direct wave, no ground roll.
+    typeIntoCell(0, 2, "0");
+    w->CalcButton->setEnabled(true);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    expectAsCalculatedAfresh("no speed");
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    expectAsCalculatedAfresh("two layers");
+}
