@@ -139,14 +139,17 @@ void paintBand(const Stance& stance, const QImage& image, uchar* bits, const QRe
 
 // Threads kept waiting for bands to draw, so that a picture costs one
 // wake-up of them all rather than a start of a task per band.  One picture
-// at a time: a second caller meanwhile draws its bands itself.
+// at a time: a second caller meanwhile draws its bands itself.  They wait
+// until the program ends: what Qt keeps for a thread that drew text (its
+// fonts) is let go of only while the application is still there, and the
+// threads would otherwise end after it, as the program's statics go.
 class BandWorkers {
 public:
     using Clock = std::chrono::steady_clock;
 
     static BandWorkers& instance()
     {
-        static BandWorkers workers(std::max(1, QThread::idealThreadCount() - 1));
+        static BandWorkers& workers = *new BandWorkers(std::max(1, QThread::idealThreadCount() - 1));
         return workers;
     }
 
@@ -162,17 +165,6 @@ public:
     }
 
     int threadCount() const { return static_cast<int>(mThreads.size()); }
-
-    ~BandWorkers()
-    {
-        {
-            const std::lock_guard lock(mMutex);
-            mStopping = true;
-        }
-        mWake.notify_all();
-        for (std::thread& t : mThreads)
-            t.join();
-    }
 
     // Runs drawBand(0) ... drawBand(count - 1), each once, on the waiting
     // threads and this one, this one running alongside() first; returns once
@@ -236,9 +228,7 @@ private:
         for (;;) {
             const auto picture = [&] { return mJob && mGeneration != seen; };
             const auto awakeUntil = [&] { return std::max(mAwakeUntil, awakeAfterPicture); };
-            mWake.wait(lock, [&] { return mStopping || picture() || Clock::now() < awakeUntil(); });
-            if (mStopping)
-                return;
+            mWake.wait(lock, [&] { return picture() || Clock::now() < awakeUntil(); });
             if (!picture()) {
                 const Clock::time_point until = awakeUntil();
                 lock.unlock();
@@ -266,7 +256,6 @@ private:
     // Changed under the lock; read without it by threads awaiting a picture.
     std::atomic<std::uint64_t> mGeneration{0};
     Clock::time_point mAwakeUntil{};
-    bool mStopping = false;
     std::vector<std::thread> mThreads;
 };
 
