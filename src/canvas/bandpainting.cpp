@@ -139,7 +139,7 @@ void paintBand(const Stance& stance, const QImage& image, uchar* bits, const QRe
 
 // Threads kept waiting for bands to draw, so that a picture costs one
 // wake-up of them all rather than a start of a task per band.  One picture
-// at a time: a second caller meanwhile draws its bands itself.  They wait
+// at a time: a second caller meanwhile draws its picture in one piece.  They wait
 // until the program ends: what Qt keeps for a thread that drew text (its
 // fonts) is let go of only while the application is still there, and the
 // threads would otherwise end after it, as the program's statics go.

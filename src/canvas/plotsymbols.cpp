@@ -117,13 +117,19 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     g.setBrush(savedBrush);
 }
 
+// Whether a symbol of half size half at (x, y) lies within the reach
+// drawing works in: one off every device, or larger than any, is not drawn.
+bool withinReach(std::int32_t half, std::int32_t x, std::int32_t y)
+{
+    return half >= 0 && half <= kReach && std::llabs(x) <= kReach && std::llabs(y) <= kReach;
+}
+
 } // namespace
 
 void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, std::int32_t x, std::int32_t y,
                 const QColor& color)
 {
-    // A symbol off every device, or larger than any, is not drawn.
-    if (half < 0 || half > kReach || std::llabs(x) > kReach || std::llabs(y) > kReach)
+    if (!withinReach(half, x, y))
         return;
     const std::int32_t size = 2 * half + 1;
     const std::int32_t left = x - half, top = y - half;
@@ -189,8 +195,7 @@ void SymbolRun::symbol(std::int32_t kind, std::int32_t half, std::int32_t x, std
 {
     double scale = 0, borderWidth = 0;
     const std::int32_t size = 2 * half + 1;
-    if (half < 0 || half > kReach || std::llabs(x) > kReach || std::llabs(y) > kReach ||
-        !figureKind(kind, size, scale, borderWidth)) {
+    if (!withinReach(half, x, y) || !figureKind(kind, size, scale, borderWidth)) {
         putBack();
         drawSymbol(mG, kind, half, true, x, y, color);
         mPen = mG.pen();

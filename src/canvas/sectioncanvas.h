@@ -116,28 +116,6 @@ public:
     void placePoints(PlacedPoints& placed) const;
     void drawPlacedPoints(QPainter& g, const PlacedPoints& placed) const;
     PlacedPoints mPlaced;  // the points as last placed
-    // Where the screen pictures' drawing cost lay, for cutting the next
-    // picture's bands.
-    BandBalance mBandBalance;
-
-    // Backgrounds.  newBackground draws a background picture of the
-    // canvas's size (null when memory fails); it reads the canvas alone, and
-    // may run on another thread while nothing changes the canvas.
-    // takeBackground makes a picture so drawn the one shown.
-    QImage newBackground();
-    void takeBackground(QImage picture);
-    bool backgroundStale() const;
-    // The background drawn anew where stale, then the buffer composed over
-    // it where stale, so that a paint only shows the buffer; false when
-    // memory fails for the background.  Like newBackground, it may run on
-    // another thread while nothing else touches the canvas.
-    bool readyToShow();
-    // Another canvas on the screen whose background is stale and whose
-    // pictures cost no more than one of this canvas's bands: made ready on
-    // one band thread beside this canvas's bands, it is done before them.
-    SectionCanvas* canvasToDrawBeside() const;
-    // Work DrawPlot hands the band threads beside its bands.
-    std::function<void()> mBeside;
 
     // Composition.
     void PrepareBuffer();
@@ -212,6 +190,29 @@ protected:
     virtual QImage newBufferImage(const QSize& size) const;
 
 private:
+    // Where the screen pictures' drawing cost lay, for cutting the next
+    // picture's bands.
+    BandBalance mBandBalance;
+
+    // Backgrounds.  newBackground draws a background picture of the
+    // canvas's size (null when memory fails); it reads the canvas alone, and
+    // may run on another thread while nothing changes the canvas.
+    // takeBackground makes a picture so drawn the one shown.
+    QImage newBackground();
+    void takeBackground(QImage picture);
+    bool backgroundStale() const;
+    // The background drawn anew where stale, then the buffer composed over
+    // it where stale, so that a paint only shows the buffer; false when
+    // memory fails for the background.  Like newBackground, it may run on
+    // another thread while nothing else touches the canvas.
+    bool readyToShow();
+    // Another canvas on the screen whose background is stale and whose
+    // pictures cost no more than one of this canvas's bands: made ready on
+    // one band thread beside this canvas's bands, it is done before them.
+    SectionCanvas* canvasToDrawBeside() const;
+    // Work DrawPlot hands the band threads beside its bands.
+    std::function<void()> mBeside;
+
     // One trace's lobes and outline.
     void drawWiggle(QPainter& g, const WiggleThing& trace);
     // A trace's distance beside the plot box, level with its baseline's row,
