@@ -548,55 +548,14 @@ bool stopped(const CalculationProgress* progress)
     return progress && progress->stop.load(std::memory_order_relaxed);
 }
 
-// The geophones of runs, cut into pieces of at most `length` for the
-// threads to take in turn.
-GeophoneRuns pieces(const GeophoneRuns& runs, int length)
+bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
 {
-    GeophoneRuns out;
-    for (const GeophoneRun& r : runs)
-        for (int from = r.first; from <= r.last; from += length)
-            out.push_back({from, std::min(r.last, from + length - 1)});
-    return out;
-}
-
-// Sorts runs and joins those that touch.
-GeophoneRuns joined(GeophoneRuns runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const GeophoneRun& a, const GeophoneRun& b) { return a.first < b.first; });
-    GeophoneRuns out;
-    for (const GeophoneRun& r : runs) {
-        if (!out.empty() && r.first <= out.back().last + 1)
-            out.back().last = std::max(out.back().last, r.last);
-        else
-            out.push_back(r);
-    }
-    return out;
-}
-
-bool calculate(EarthModel& m, std::vector<geophone>& phones, int threads, CalculationProgress* progress,
-               const GeophoneRuns* only, GeophoneRuns* written)
-{
-    if (written)
-        written->clear();
     const int n = m.halfSpace();
     if (n < 1)
         return true;
     auto& ly = m.layers;
-    const int N = std::clamp(m.numGeophone, 0, static_cast<int>(phones.size()) - 1);
-
-    // The geophones to compute: all, or those asked for that the spread has.
-    GeophoneRuns runs;
-    if (!only) {
-        if (N >= 1)
-            runs.push_back({1, N});
-    } else {
-        for (const GeophoneRun& r : joined(*only)) {
-            const GeophoneRun kept{std::max(1, r.first), std::min(N, r.last)};
-            if (kept.first <= kept.last)
-                runs.push_back(kept);
-        }
-    }
-    const int count = geophoneCount(runs);
+    auto& phones = m.phones;
+    const int count = std::clamp(m.numGeophone, 0, static_cast<int>(phones.size()) - 1);
 
     // Head waves.  Only refractors that have one are kept: a missing head wave
     // would count as the no-arrival time, which never wins the earliest.
@@ -640,88 +599,63 @@ bool calculate(EarthModel& m, std::vector<geophone>& phones, int threads, Calcul
 
     // Every geophone is computed from the shared tables alone and writes only
     // its own record, so the geophones can be shared out among threads and
-    // give the very same numbers in any split.  Each share notes the
-    // geophones it has written, the one it failed in included.
+    // give the very same numbers in any split.
     const double v1 = ly[1].velocity;
-    const auto geophones = [&](int from, int to, GeophoneRuns& wrote) {
-        int g = from;
-        try {
-            for (; g <= to; ++g) {
-                if (stopped(progress))
-                    break;
-                geophone& p = phones[static_cast<std::size_t>(g)];
-                const double x = p.x;
+    const auto geophones = [&](int from, int to) {
+        for (int g = from; g <= to; ++g) {
+            if (stopped(progress))
+                return;
+            geophone& p = phones[static_cast<std::size_t>(g)];
+            const double x = p.x;
 
-                double first = noArrivalTime;
-                for (const Refractor& r : refractors) {
-                    const double t = x * r.slowness + r.intercept;
-                    if (t < first)
-                        first = t;
-                }
-                p.firstRefractionTime = first;
-
-                // A top layer without speed carries no direct wave or ground roll.
-                p.directWaveTime = v1 > 0.0 ? x / v1 : noArrivalTime;
-                p.airwavetime = x / 335.0;
-                p.groundrolltime = v1 > 0.0 ? p.directWaveTime / 0.45 : noArrivalTime;
-
-                p.reflectionTime.resize(n);
-                p.reflectionCoeff.resize(n);
-                for (int k = 2; k <= n; ++k)
-                    p.reflectionTime[k - 1] = shooters[k].time(x);
-                for (int j = 1; j <= n - 1; ++j)
-                    p.reflectionCoeff[j] = R[j];
-
-                p.airwaveCoeff = 0.25;
-                p.groundRollCoeff = 0.5;
-                p.firstRefractionCoeff = 0.15;
-                p.directWaveCoeff = 0.25;
-                if (progress)
-                    progress->done.fetch_add(1, std::memory_order_relaxed);
+            double first = noArrivalTime;
+            for (const Refractor& r : refractors) {
+                const double t = x * r.slowness + r.intercept;
+                if (t < first)
+                    first = t;
             }
-        } catch (...) {
-            wrote.push_back({from, g});
-            throw;
+            p.firstRefractionTime = first;
+
+            // A top layer without speed carries no direct wave or ground roll.
+            p.directWaveTime = v1 > 0.0 ? x / v1 : noArrivalTime;
+            p.airwavetime = x / 335.0;
+            p.groundrolltime = v1 > 0.0 ? p.directWaveTime / 0.45 : noArrivalTime;
+
+            p.reflectionTime.resize(n);
+            p.reflectionCoeff.resize(n);
+            for (int k = 2; k <= n; ++k)
+                p.reflectionTime[k - 1] = shooters[k].time(x);
+            for (int j = 1; j <= n - 1; ++j)
+                p.reflectionCoeff[j] = R[j];
+
+            p.airwaveCoeff = 0.25;
+            p.groundRollCoeff = 0.5;
+            p.firstRefractionCoeff = 0.15;
+            p.directWaveCoeff = 0.25;
+            if (progress)
+                progress->done.fetch_add(1, std::memory_order_relaxed);
         }
-        if (g > from)
-            wrote.push_back({from, g - 1});
     };
 
     const int parts = std::clamp(threads, 1, std::max(1, count));
-    std::vector<GeophoneRuns> wrote(static_cast<std::size_t>(parts));
-    // Whatever happens, the caller learns what was written.
-    const struct Report {
-        std::vector<GeophoneRuns>& wrote;
-        GeophoneRuns* written;
-        ~Report()
-        {
-            if (!written)
-                return;
-            GeophoneRuns all;
-            for (const GeophoneRuns& w : wrote)
-                all.insert(all.end(), w.begin(), w.end());
-            *written = joined(std::move(all));
-        }
-    } report{wrote, written};
     if (parts == 1) {
-        for (const GeophoneRun& r : runs)
-            geophones(r.first, r.last, wrote[0]);
+        geophones(1, count);
         return !stopped(progress);
     }
     // The geophones are handed out in short runs as threads come free, so a
     // thread that the system holds up, or a run of costly far offsets, does
     // not keep the others waiting.  A failure in any thread (no memory for a
     // geophone's times) is passed on once every thread has finished.
-    const GeophoneRuns shares = pieces(runs, std::max(1, count / (parts * 16)));
-    std::atomic<std::size_t> nextShare{0};
+    const int run = std::max(1, count / (parts * 16));
+    std::atomic<int> nextRun{0};
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
     const auto share = [&](int part) {
         try {
             for (;;) {
-                const std::size_t i = nextShare.fetch_add(1, std::memory_order_relaxed);
-                if (i >= shares.size() || stopped(progress))
+                const int from = 1 + nextRun.fetch_add(1, std::memory_order_relaxed) * run;
+                if (from > count || stopped(progress))
                     return;
-                geophones(shares[i].first, shares[i].last, wrote[static_cast<std::size_t>(part)]);
+                geophones(from, std::min(count, from + run - 1));
             }
         } catch (...) {
             failures[static_cast<std::size_t>(part)] = std::current_exception();
@@ -749,24 +683,15 @@ bool calculate(EarthModel& m, std::vector<geophone>& phones, int threads, Calcul
 
 void calculateTimes(EarthModel& m, int threads)
 {
-    calculate(m, m.phones, threads, nullptr, nullptr, nullptr);
+    calculate(m, threads, nullptr);
 }
 
 bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress)
 {
-    return calculate(m, m.phones, threads, &progress, nullptr, nullptr);
+    return calculate(m, threads, &progress);
 }
 
-bool calculateTimesInto(EarthModel& source, std::vector<geophone>& phones, int threads, CalculationProgress& progress,
-                        const GeophoneRuns* only, GeophoneRuns& written)
+double windowWork(const EarthModel& m)
 {
-    return calculate(source, phones, threads, &progress, only, &written);
-}
-
-int geophoneCount(const GeophoneRuns& runs)
-{
-    int count = 0;
-    for (const GeophoneRun& r : runs)
-        count += std::max(0, r.last - r.first + 1);
-    return count;
+    return static_cast<double>(std::max(0, m.numGeophone)) * (std::max(1, m.halfSpace()) + 4);
 }

@@ -72,28 +72,6 @@ void calculateTimes(EarthModel& m, int threads);
 // early, with the times incomplete, once progress.stop is set, and then
 // answers false.
 bool calculateTimes(EarthModel& m, int threads, CalculationProgress& progress);
-// Geophones first to last, counted from 1 as in EarthModel::phones.
-struct GeophoneRun {
-    int first = 1;
-    int last = 0;
-    bool operator==(const GeophoneRun&) const = default;
-};
-// Runs of geophones, ascending; those a calculation reports never overlap
-// or touch.
-using GeophoneRuns = std::vector<GeophoneRun>;
-// calculateTimes(source, threads, progress) with the geophones' records kept
-// in phones instead of source.phones: source gives the layers (which get
-// their head waves, as calculateTimes gives them) and the spread, phones the
-// distances, and phones[1 .. source.numGeophone] take the times.  Only the
-// geophones of `only` are computed when it is given; the others are not
-// touched.  `written` receives the geophones whose records were written,
-// also when the calculation stops early or fails (a failure leaves the
-// geophone it failed in half written, and counts it).  A geophone's record
-// comes out the same, bit for bit, however the geophones are split.
-bool calculateTimesInto(EarthModel& source, std::vector<geophone>& phones, int threads, CalculationProgress& progress,
-                        const GeophoneRuns* only, GeophoneRuns& written);
-// How many geophones runs hold.
-int geophoneCount(const GeophoneRuns& runs);
 // A measure of a calculation's work, growing as the geophones times the
 // square of the layers (each reflection is traced through the layers above
 // it).  A model of 1,000 geophones and 20 layers measures 400,000.
@@ -102,6 +80,10 @@ double calculationWork(const EarthModel& m);
 // threads costs more than it saves; else up to one per core, each with a
 // share of at least 5,000 geophone-layer pairs.
 int calculationThreads(const EarthModel& m);
+// What a window's work for m holds: the model times the Data window gathers,
+// the arrivals the Plot window lays out (four a geophone, and one for every
+// reflector).
+double windowWork(const EarthModel& m);
 // Head-wave intercepts and apparent speeds of refractor i alone.  A refractor
 // that no real ray reaches gets intercepts 0 and keeps its speeds.
 void setLayerTimes(EarthModel& m, int i);

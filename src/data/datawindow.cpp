@@ -164,12 +164,6 @@ void DataWindow::updateWavesShown()
 
 namespace {
 
-// A rebuild gathers this many model times a geophone at most.
-double modelTimesOf(const EarthModel& m)
-{
-    return static_cast<double>(std::max(0, m.numGeophone)) * (std::max(1, m.halfSpace()) + 4);
-}
-
 // The Data window's rebuild for a model whose times take long to gather.
 class DataRebuildUpdate : public WindowUpdate {
 public:
@@ -182,7 +176,7 @@ public:
     {
         // A large model's times are read where the model keeps them: it tells
         // the window before its geophones change.
-        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, modelTimesOf(mNext) > longWorkLimit());
+        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, windowWork(mNext) > longWorkLimit());
         return mTimes.complete;
     }
     void commit() override { mCommit(std::move(mTimes)); }
@@ -231,7 +225,7 @@ bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()
     // leaves the table as it was.
     const EarthModel& model = m->earthModel();
     const PickTableView shown = view();
-    const bool isLong = modelTimesOf(model) > longWorkLimit();
+    const bool isLong = windowWork(model) > longWorkLimit();
     PickTable::ModelTimes times;
     if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone), isLong,
                  [&](CalculationProgress& progress) {

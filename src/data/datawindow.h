@@ -67,7 +67,6 @@ public:
     ModelWindowLink* modelWindow() const override { return myModelTable.get(); }
     void forgetFitWindow(FitWindowLink* fit) override;
     void modelGeophonesChanging() override;
-    void modelTimesRestored() override;
 
     // What the table reads from the model window.
     PickTableView view() const;

@@ -159,12 +159,6 @@ bool DataWindow::openFitWindow()
     return true;
 }
 
-void DataWindow::modelTimesRestored()
-{
-    if (mTable.borrowsModelTimes())
-        TimesListBox->viewport()->update();
-}
-
 void DataWindow::forgetFitWindow(FitWindowLink* fit)
 {
     if (myFitWindow == fit)

@@ -202,10 +202,6 @@ public:
     // The model window's geophones are about to change (or go) without a new
     // calculation: whatever the window reads of them it now keeps itself.
     virtual void modelGeophonesChanging() {}
-    // The model's times were written over in place and then put back as
-    // they were (a cancelled calculation): whatever the window drew of them
-    // meanwhile it draws again.
-    virtual void modelTimesRestored() {}
     // The model window it belongs to, or null.
     virtual ModelWindowLink* modelWindow() const = 0;
     // Its Fit window is closing: the Data window no longer refers to it.
@@ -252,10 +248,6 @@ public:
     // The model window's geophones are about to change (or go) without a new
     // calculation: whatever the window reads of them it now keeps itself.
     virtual void modelGeophonesChanging() {}
-    // The model's times were written over in place and then put back as
-    // they were (a cancelled calculation): whatever the window drew of them
-    // meanwhile it draws again.
-    virtual void modelTimesRestored() {}
     // The pulse length setting has a new value: the traces are built again
     // with it (stand-ins may leave it out).
     virtual void pulseLengthChange() {}

@@ -145,16 +145,24 @@ bool ModelTable::_EditCopyModel_Action()
 
 bool ModelTable::_WindowPlot_Action()
 {
-    // A first window onto the model shows freshly computed times.
-    if (!myPlotWindow && !myDataWindow && calculate())
+    // A first window onto the model shows freshly computed times; a
+    // calculation the user cancelled opens nothing.
+    if (!myPlotWindow && !myDataWindow) {
+        if (!calculate())
+            return true;
         CalcButton->setEnabled(false);
-    return OpenPlotWindow() != nullptr;
+    }
+    OpenPlotWindow();
+    return true;
 }
 
 bool ModelTable::_WindowData_Action()
 {
-    if (!myPlotWindow && !myDataWindow && calculate())
+    if (!myPlotWindow && !myDataWindow) {
+        if (!calculate())
+            return true;
         CalcButton->setEnabled(false);
+    }
     OpenDataWindow();
     return true;
 }

@@ -30,8 +30,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -84,29 +82,13 @@ QString restoredCellText(double stored, double unit)
     return ValQ(brief) * unit == stored ? brief : StrQ(stored / unit);
 }
 
-// Below this much work (calculationWork) a calculation takes a few
-// milliseconds and runs at once; above it, on a thread of its own.
-constexpr double backgroundWork = 1e6;
-
-double& inPlaceSetting()
-{
-    static double bytes = 256e6;
-    return bytes;
-}
-
 } // namespace
 
 // The spread, the layers and the arrivals shown as keepSpreadAndLayers()
 // found them, with what the controls showed.
 struct ModelTable::KeptSpreadAndLayers {
-    std::vector<layer> layers;
-    int numGeophone = 0;
-    double shotOffset = 0.0;
-    double spacing = 0.0;
-    // The model's first geophones are still the kept ones, with their times;
-    // those a smaller count dropped follow them here.
-    std::size_t phonesStillHeld = 0;
-    std::vector<geophone> droppedPhones;
+    explicit KeptSpreadAndLayers(const EarthModel& m) : model(m) {}
+    KeptModel model;
     QStringList fieldTexts;
     // Each row's cells (null where a row had none).
     std::vector<std::vector<std::unique_ptr<QTableWidgetItem>>> layerCells;
@@ -118,16 +100,6 @@ struct ModelTable::KeptSpreadAndLayers {
     QString status;
     QPointer<QWidget> focus;
 };
-
-double ModelTable::inPlaceLimit()
-{
-    return inPlaceSetting();
-}
-
-void ModelTable::setInPlaceLimit(double bytes)
-{
-    inPlaceSetting() = bytes;
-}
 
 // ---------------------------------------------------------------- creation
 
@@ -690,7 +662,8 @@ void ModelTable::EditNumGeophones_TextChange()
         if (static_cast<std::size_t>(v) + 1 != phones.size())
             letWindowsKeepTheirTimes();
         numGeophone = Int32(v);
-        keepDroppedPhones(static_cast<std::size_t>(numGeophone) + 1);
+        if (mKept)
+            mKept->model.keepDropped(phones, static_cast<std::size_t>(numGeophone) + 1);
         phones.resize(static_cast<std::size_t>(numGeophone) + 1);
         updatePhones();
         CalcButton->setEnabled(true);
@@ -803,230 +776,17 @@ void ModelTable::calculateTimes()
     calculate();
 }
 
-namespace {
-
-// The layers and spread of m without its geophones.
-EarthModel withoutGeophones(const EarthModel& m)
-{
-    EarthModel s;
-    s.layers = m.layers;
-    s.numGeophone = m.numGeophone;
-    s.shotOffset = m.shotOffset;
-    s.spacing = m.spacing;
-    return s;
-}
-
-// What a calculation starts from: the model as the window holds it, its
-// geophones placed but without times.  The geophones are made in the memory
-// of spare ones, each as a new geophone would be.
-EarthModel uncalculated(const EarthModel& m, std::vector<geophone> spare)
-{
-    static_assert(sizeof(geophone) == 10 * sizeof(double) + 2 * sizeof(std::vector<double>),
-                  "every field of a geophone is set below");
-    EarthModel next = withoutGeophones(m);
-    next.phones = std::move(spare);
-    next.phones.resize(m.phones.size());
-    for (std::size_t g = 0; g < m.phones.size(); ++g) {
-        geophone& p = next.phones[g];
-        p.x = m.phones[g].x;
-        p.observedTime = m.phones[g].observedTime;
-        p.airwavetime = p.groundrolltime = p.directWaveTime = p.firstRefractionTime = 0.0;
-        p.airwaveCoeff = p.directWaveCoeff = p.firstRefractionCoeff = p.groundRollCoeff = 0.0;
-        p.reflectionTime.assign(1, 0.0);
-        p.reflectionCoeff.assign(1, 0.0);
-    }
-    return next;
-}
-
-// Whether a model's geophones may be kept as spare once it is replaced:
-// small, and never read in place by a window (a window reads a large
-// model's times where the model keeps them).
-bool spareable(const EarthModel& m)
-{
-    constexpr double kSpareBytes = 16.0 * 1024 * 1024;
-    const double layers = std::max(1, m.halfSpace());
-    const double geophones = static_cast<double>(m.phones.size());
-    return geophones * (layers + 4) <= longWorkLimit() &&
-           geophones * (2 * layers * sizeof(double) + sizeof(geophone)) <= kSpareBytes;
-}
-
-} // namespace
-
-bool ModelTable::calculatesInPlace() const
-{
-    if (!mTimesSource)
-        return false;
-    const EarthModel& from = mTimesSource->model;
-    const int n = model.halfSpace();
-    const int N = model.numGeophone;
-    if (n < 1 || N < 1 || static_cast<double>(N) * n * 2 * sizeof(double) <= inPlaceLimit())
-        return false;
-    const auto geophones = static_cast<std::size_t>(N) + 1;
-    if (from.halfSpace() != n || from.numGeophone != N || from.shotOffset != model.shotOffset ||
-        from.spacing != model.spacing || model.phones.size() != geophones ||
-        mTimesSource->distances.size() != geophones)
-        return false;
-    const auto size = static_cast<std::size_t>(n);
-    for (std::size_t g = 1; g < geophones; ++g) {
-        const geophone& p = model.phones[g];
-        if (p.x != mTimesSource->distances[g] || p.reflectionTime.size() != size || p.reflectionCoeff.size() != size)
-            return false;
-    }
-    return true;
-}
-
-void ModelTable::keepTimesSource()
-{
-    TimesSource source{withoutGeophones(model), {}};
-    source.distances.reserve(model.phones.size());
-    for (const geophone& p : model.phones)
-        source.distances.push_back(p.x);
-    mTimesSource = std::move(source);
-}
-
-void ModelTable::restoreTimes(const GeophoneRuns& overwritten)
-{
-    if (overwritten.empty() || !mTimesSource)
-        return;
-    EarthModel source = mTimesSource->model;
-    const int threads = calculationThreads(source);
-    try {
-        runToTheEnd(QStringLiteral("Cancelling..."), geophoneCount(overwritten),
-                    [&](CalculationProgress& progress) {
-                        GeophoneRuns written;
-                        calculateTimesInto(source, model.phones, threads, progress, &overwritten, written);
-                    },
-                    this);
-    } catch (...) {
-        // The times are partly new: nothing is known to have made them.
-        mTimesSource.reset();
-        throw;
-    }
-    // A window that drew while the times were being overwritten may show
-    // some of the new ones.
-    if (myPlotWindow)
-        myPlotWindow->modelTimesRestored();
-    if (myDataWindow)
-        myDataWindow->modelTimesRestored();
-}
-
 bool ModelTable::refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
                                 const std::function<void()>& takeOver)
 {
-    const bool inPlace = next == &model;
-    const EarthModel& target = next ? *next : model;
-    std::unique_ptr<WindowUpdate> plot = myPlotWindow ? myPlotWindow->modelDataUpdate(*this, target, units) : nullptr;
-    std::unique_ptr<WindowUpdate> data =
-        myDataWindow ? myDataWindow->rebuildUpdate(*this, target, change, oldTimeUnit) : nullptr;
-    const double windowWork = static_cast<double>(std::max(0, target.numGeophone)) *
-                              (std::max(1, target.halfSpace()) + 4) * ((plot ? 1 : 0) + (data ? 1 : 0));
-    const bool isLong = (next && calculationWork(*next) > backgroundWork) || windowWork > longWorkLimit();
-    // The windows show the model only once it and all they make of it are
-    // whole; Cancel leaves everything as it was.
-    if (isLong && mCalculating)
-        return false;
-    const bool outer = !mCalculating;
-    mCalculating = true;
-    const struct Done {
-        bool& flag;
-        bool outer;
-        ~Done()
-        {
-            if (outer)
-                flag = false;
-        }
-    } done{mCalculating, outer};
-    const int steps =
-        (next ? std::max(0, next->numGeophone) : 0) + (plot ? plot->steps() : 0) + (data ? data->steps() : 0);
-    const QString label =
-        next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
-    // In place, the new times are computed from a copy of the layers and
-    // spread into the model's own geophones; what was overwritten is noted
-    // so that a cancel can put it back.
-    EarthModel source = inPlace ? withoutGeophones(model) : EarthModel{};
-    const int threads = next ? calculationThreads(*next) : 1;
-    GeophoneRuns overwritten;
-    bool finished = false;
-    std::exception_ptr failure;
-    try {
-        finished = runWork(label, steps, isLong,
-                           [&](CalculationProgress& progress) {
-                               if (inPlace) {
-                                   if (!calculateTimesInto(source, model.phones, threads, progress, nullptr,
-                                                           overwritten))
-                                       return false;
-                               } else if (next && !::calculateTimes(*next, threads, progress)) {
-                                   return false;
-                               }
-                               return (!plot || plot->prepare(progress)) && (!data || data->prepare(progress));
-                           },
-                           this);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!finished || failure) {
-        if (inPlace)
-            restoreTimes(overwritten);
-        if (failure)
-            std::rethrow_exception(failure);
-        return false;
-    }
-
-    // The old model goes once the windows have let go of it, and only when
-    // the event loop comes round again: freeing a large one takes a while.
-    std::shared_ptr<EarthModel> old;
-    if (inPlace) {
-        model.layers = std::move(source.layers);
-    } else if (next) {
-        old = std::make_shared<EarthModel>(std::exchange(model, std::move(*next)));
-        if (spareable(*old))
-            mSparePhones = std::move(old->phones);
-        QTimer::singleShot(0, this, [old] {});
-    }
-    if (next)
-        keepTimesSource();
-    if (takeOver)
-        takeOver();
-    // The Plot and cross-section windows rebuild from the model first; the
-    // Data window's one rebuild then reloads the picks into the Plot and Fit
-    // windows, so that each window reloads once.
-    if (plot)
-        plot->commit();
-    else if (myPlotWindow)
-        myPlotWindow->loadModelData(*this);
-    if (mySectionWindow)
-        mySectionWindow->loadModelData(*this);
-    if (data) {
-        data->commit();
-    } else if (myDataWindow) {
-        switch (change) {
-        case ModelChange::Times:
-            myDataWindow->start(*this);
-            break;
-        case ModelChange::DistanceUnit:
-            myDataWindow->distanceUnitChange();
-            break;
-        case ModelChange::TimeUnit:
-            myDataWindow->timeUnitsChange(oldTimeUnit, timeUnit);
-            break;
-        }
-    }
-    return true;
+    return mRefresh.run(next, change, units, oldTimeUnit, takeOver);
 }
 
 bool ModelTable::calculate()
 {
     CalcButton->setFocus();
-    // A large model's new times go where its times are when they can: it is
-    // then held once, not twice, while they are computed.
-    bool calculated = false;
-    if (calculatesInPlace()) {
-        calculated = calculateAndTakeOver(model, {});
-    } else {
-        EarthModel next = uncalculated(model, std::exchange(mSparePhones, {}));
-        calculated = calculateAndTakeOver(next, {});
-    }
-    if (!calculated) {
+    EarthModel next = mRefresh.uncalculated();
+    if (!calculateAndTakeOver(next, {})) {
         // Cancelled: the previous times stay, and so does every window.
         StatusText->setText(notCalculated);
         CalcButton->setEnabled(true);
@@ -1054,7 +814,6 @@ void ModelTable::updateTimes(ModelChange change, double oldTimeUnit)
 
 void ModelTable::letWindowsKeepTheirTimes()
 {
-    mTimesSource.reset();
     if (myPlotWindow)
         myPlotWindow->modelGeophonesChanging();
     if (myDataWindow)
@@ -1309,8 +1068,7 @@ bool ModelTable::bindPlotWindow(PlotWindowLink& plot)
     std::unique_ptr<WindowUpdate> update = plot.modelDataUpdate(*this, model, displayUnits());
     if (!update)
         return plot.loadModelData(*this);
-    const double work = static_cast<double>(std::max(0, numGeophone)) * (std::max(1, model.halfSpace()) + 4);
-    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), work > longWorkLimit(),
+    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), windowWork(model) > longWorkLimit(),
                  [&](CalculationProgress& progress) { return update->prepare(progress); }, this)) {
         delete plot.window();
         return false;
@@ -1391,12 +1149,7 @@ void ModelTable::showReflections()
 
 void ModelTable::keepSpreadAndLayers()
 {
-    auto k = std::make_unique<KeptSpreadAndLayers>();
-    k->layers = layers;
-    k->numGeophone = numGeophone;
-    k->shotOffset = shotOffset;
-    k->spacing = spacing;
-    k->phonesStillHeld = phones.size();
+    auto k = std::make_unique<KeptSpreadAndLayers>(model);
     k->fieldTexts = {EditNumGeophones->text(), EditShotOffset->text(), EditGeophoneSpace->text()};
     for (int r = 0; r < layerTable->rowCount(); ++r) {
         auto& row = k->layerCells.emplace_back();
@@ -1415,36 +1168,14 @@ void ModelTable::keepSpreadAndLayers()
     mKept = std::move(k);
 }
 
-void ModelTable::keepDroppedPhones(std::size_t newSize)
-{
-    if (!mKept || newSize >= mKept->phonesStillHeld)
-        return;
-    KeptSpreadAndLayers& k = *mKept;
-    const auto from = phones.begin() + static_cast<std::ptrdiff_t>(newSize);
-    const auto to = phones.begin() + static_cast<std::ptrdiff_t>(std::min(k.phonesStillHeld, phones.size()));
-    k.droppedPhones.insert(k.droppedPhones.begin(), std::make_move_iterator(from), std::make_move_iterator(to));
-    k.phonesStillHeld = newSize;
-}
-
 void ModelTable::restoreSpreadAndLayers()
 {
     if (!mKept)
         return;
     const std::unique_ptr<KeptSpreadAndLayers> k = std::move(mKept);
-    // A cancelled calculation left the geophones' times as they were: the
-    // kept geophones need only lose those added since and get back those
-    // dropped.
-    if (phones.size() != k->phonesStillHeld || !k->droppedPhones.empty()) {
+    if (k->model.changesGeophones(model))
         letWindowsKeepTheirTimes();
-        phones.resize(k->phonesStillHeld);
-        phones.insert(phones.end(), std::make_move_iterator(k->droppedPhones.begin()),
-                      std::make_move_iterator(k->droppedPhones.end()));
-    }
-    numGeophone = k->numGeophone;
-    shotOffset = k->shotOffset;
-    spacing = k->spacing;
-    updatePhones();
-    layers = std::move(k->layers);
+    k->model.restore(model);
 
     const bool wasLoading = std::exchange(loading, true);
     EditNumGeophones->setText(k->fieldTexts.value(0));

@@ -8,12 +8,12 @@
 #include "core/earthmodel.h"
 #include "core/utilities.h"
 #include "links/windowlinks.h"
+#include "model/windowrefresh.h"
 #include "platform/programwindow.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -116,11 +116,6 @@ public:
     // through the operation that fits the change.
     void updateTimes(ModelChange change = ModelChange::Times, double oldTimeUnit = 0.0);
     void updatePhones();
-    // A model whose times take more than this many bytes is calculated in
-    // its own vectors where it can be (256 MB unless set otherwise; tests
-    // lower it), so that a press does not hold its times twice.
-    static double inPlaceLimit();
-    static void setInPlaceLimit(double bytes);
 
     // ---- display units ----
     bool changeToKilometers() override;
@@ -242,13 +237,7 @@ private:
     // The model has an edit not saved to a model file.
     void markChanged();
     // Brings every open window up to date with next (calculated here) or,
-    // without it, with the model as it is, shown in units; next may be the
-    // model itself, calculated in place (see calculatesInPlace).  Long work -
-    // the calculation, the Plot window's traces, the Data window's model
-    // times - runs on threads of its own behind the progress dialog; then
-    // next is taken over, takeOver runs (it shows the change in this window)
-    // and the windows show theirs.  False when the user cancelled: nothing
-    // changed (times overwritten in place are put back first).
+    // without it, with the model as it is, shown in units (WindowRefresh::run).
     bool refreshWindows(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
                         const std::function<void()>& takeOver);
     // Calculates next and takes it over as refreshWindows does; then the
@@ -258,16 +247,6 @@ private:
     // keeps them; before its geophones change without a calculation (or go),
     // they keep what they show themselves.
     void letWindowsKeepTheirTimes();
-    // Whether a calculation can write the new times over the model's own:
-    // they are large, the model's times come from mTimesSource, and the new
-    // ones have the same sizes (so that no vector a window reads from moves).
-    bool calculatesInPlace() const;
-    // Notes what the model's times were just calculated from.
-    void keepTimesSource();
-    // Computes the times of the overwritten geophones again from
-    // mTimesSource, behind a progress dialog without Cancel, and has the
-    // windows that read them draw again.
-    void restoreTimes(const GeophoneRuns& overwritten);
     // Binds a new Plot window, its traces built behind the progress dialog
     // when they take long; a cancelled binding closes the window.
     bool bindPlotWindow(PlotWindowLink& plot);
@@ -282,27 +261,11 @@ private:
     bool speedSwitch(double target);
     void timeSwitch(double target);
 
-    // While spread and layers are kept, a smaller geophone count hands the
-    // geophones it drops to the keeping, times and all.
-    void keepDroppedPhones(std::size_t newSize);
-
     LayerCellDelegate* mDelegate = nullptr;
-    bool mCalculating = false;
     // The last OpenModel ended with the user's Cancel.
     bool mOpenCancelled = false;
+    WindowRefresh mRefresh{*this, model};
     struct KeptSpreadAndLayers;
     std::unique_ptr<KeptSpreadAndLayers> mKept;
-    // What the model's times were calculated from: the layers and spread of
-    // the calculation it took over (no geophones) and the geophones'
-    // distances; none when that is not known.
-    struct TimesSource {
-        EarthModel model;
-        std::vector<double> distances;
-    };
-    std::optional<TimesSource> mTimesSource;
-    // The geophones of the model the last calculation replaced, when small
-    // and read by no window: the next calculation's geophones reuse their
-    // memory rather than ask for a thousand vectors anew.
-    std::vector<geophone> mSparePhones;
     friend class LayerCellDelegate;
 };

@@ -2,16 +2,18 @@
 
 #include "platform/prompts.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <memory>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,37 +29,62 @@ double& longWorkSetting()
     return items;
 }
 
-// The progress dialog; without Cancel, neither Escape nor a close of the
-// window takes it down while the work runs.
-class ProgressDialog : public QProgressDialog {
-public:
-    ProgressDialog(const QString& label, bool cancellable, int steps, QWidget* owner)
-        : QProgressDialog(label, cancellable ? QObject::tr("Cancel") : QString(), 0, steps, owner),
-          mCancellable(cancellable)
-    {
-    }
-
-    void reject() override
-    {
-        if (mCancellable)
-            QProgressDialog::reject();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (mCancellable)
-            QProgressDialog::closeEvent(event);
-        else
-            event->ignore();
-    }
-
-private:
-    bool mCancellable;
+// What the window thread knows of the long work it waits for (touched on
+// that thread alone): the progress of each work waited for, innermost last,
+// and what is to run once the outermost has ended.
+struct WaitingForWork {
+    std::vector<CalculationProgress*> running;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
 };
 
-bool runOnItsOwnThread(const QString& label, int total, CalculationProgress& progress,
-                       const std::function<void()>& work, QWidget* owner, bool cancellable);
+WaitingForWork& waiting()
+{
+    static WaitingForWork state;
+    return state;
+}
+
+// Notes work as running for as long as it is waited for; the last one out
+// hands what was put off to the event loop.
+class RunningWork {
+public:
+    explicit RunningWork(CalculationProgress& progress) { waiting().running.push_back(&progress); }
+    ~RunningWork()
+    {
+        WaitingForWork& state = waiting();
+        state.running.pop_back();
+        if (!state.running.empty())
+            return;
+        for (auto& [context, then] : std::exchange(state.afterwards, {}))
+            if (context)
+                QTimer::singleShot(0, context.data(), std::move(then));
+    }
+    RunningWork(const RunningWork&) = delete;
+    RunningWork& operator=(const RunningWork&) = delete;
+};
+
+// The dialog is modal, so Cancel is the one control that works.  Its bar is
+// set from a timer: the dialog's own setValue would run the event loop from
+// inside this one.
+std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int steps, CalculationProgress& progress,
+                                                    QWidget* owner)
+{
+    auto dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps, owner);
+    dialog->setObjectName(QStringLiteral("ProgressDialog"));
+    dialog->setWindowTitle(programName());
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    auto* bar = new QProgressBar(dialog.get());
+    bar->setRange(0, steps);
+    dialog->setBar(bar);
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [&progress] { progress.stop = true; });
+    auto* update = new QTimer(dialog.get());
+    QObject::connect(update, &QTimer::timeout, bar,
+                     [&progress, bar, steps] { bar->setValue(std::clamp(progress.done.load(), 0, steps)); });
+    update->start(100);
+    prompts().showProgress(*dialog);
+    return dialog;
+}
 
 } // namespace
 
@@ -81,104 +108,22 @@ void setProgressDelay(std::chrono::milliseconds delay)
     delaySetting() = delay;
 }
 
-bool runInBackground(const QString& label, int total, CalculationProgress& progress,
-                     const std::function<void()>& work, QWidget* owner)
+bool longWorkRunning()
 {
-    return runOnItsOwnThread(label, total, progress, work, owner, true);
+    return !waiting().running.empty();
 }
 
-void runToTheEnd(const QString& label, int total, const std::function<void(CalculationProgress&)>& work,
-                 QWidget* owner)
+void stopLongWorkThen(QObject* context, std::function<void()> then)
 {
-    CalculationProgress progress;
-    runOnItsOwnThread(label, total, progress, [&] { work(progress); }, owner, false);
-}
-
-namespace {
-
-bool runOnItsOwnThread(const QString& label, int total, CalculationProgress& progress,
-                       const std::function<void()>& work, QWidget* owner, bool cancellable)
-{
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::exception_ptr failure;
-    const int steps = std::max(total, 1);
-
-    // The dialog is modal, so Cancel is the one control that works.  Its bar
-    // is set directly: the dialog's own setValue would run the event loop
-    // from inside this one.
-    std::unique_ptr<ProgressDialog> dialog;
-    QTimer update;
-    const auto showDialog = [&] {
-        dialog = std::make_unique<ProgressDialog>(label, cancellable, steps, owner);
-        dialog->setObjectName(QStringLiteral("ProgressDialog"));
-        dialog->setWindowTitle(programName());
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        auto* bar = new QProgressBar(dialog.get());
-        bar->setRange(0, steps);
-        dialog->setBar(bar);
-        if (cancellable)
-            QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(),
-                             [&progress] { progress.stop = true; });
-        QObject::connect(&update, &QTimer::timeout, bar, [&, bar] {
-            bar->setValue(std::clamp(progress.done.load(), 0, steps));
-            if (cancellable && dialog->wasCanceled())
-                progress.stop = true;
-        });
-        update.start(100);
-        prompts().showProgress(*dialog);
-    };
-    // Without a delay the dialog is up before the work starts.
-    if (progressDelay().count() <= 0)
-        showDialog();
-
-    // Should this thread fail while the work runs, the work is told to stop
-    // before the thread waits for it on the way out.
-    struct StopWhenFailing {
-        CalculationProgress& progress;
-        ~StopWhenFailing()
-        {
-            if (std::uncaught_exceptions() > 0)
-                progress.stop = true;
-        }
-    };
-    std::jthread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Set before the wake-up is posted: a wait that starts after this
-        // point sees it and does not start.
-        finished = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    const StopWhenFailing stopWhenFailing{progress};
-
-    // First a short wait without a dialog, in which nothing but painting and
-    // timers runs: no click or key can change what the work started from.
-    if (!dialog && !finished) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(progressDelay());
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitingForWork& state = waiting();
+    if (state.running.empty()) {
+        then();
+        return;
     }
-    if (!finished && !dialog)
-        showDialog();
-    if (!finished)
-        loop.exec();
-
-    worker.join();
-    update.stop();
-    if (failure)
-        std::rethrow_exception(failure);
-    return !progress.stop;
+    for (CalculationProgress* progress : state.running)
+        progress->stop = true;
+    state.afterwards.emplace_back(context, std::move(then));
 }
-
-} // namespace
 
 bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
              QWidget* owner)
@@ -186,6 +131,60 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
     CalculationProgress progress;
     if (!isLong)
         return work(progress);
+
+    const RunningWork running(progress);
+    const QPointer<QWidget> dialogOwner(owner);
+    const int steps = std::max(total, 1);
     bool ended = false;
-    return runInBackground(label, total, progress, [&] { ended = work(progress); }, owner) && ended;
+    std::exception_ptr failure;
+    QFuture<void> future = QtConcurrent::run([&] {
+        try {
+            ended = work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // The work refers to this frame: however this thread leaves it, the work
+    // is told to stop and has ended first.
+    const struct WaitOnTheWayOut {
+        CalculationProgress& progress;
+        QFuture<void>& future;
+        ~WaitOnTheWayOut()
+        {
+            if (!future.isFinished()) {
+                progress.stop = true;
+                future.waitForFinished();
+            }
+        }
+    } waitOnTheWayOut{progress, future};
+
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+
+    std::unique_ptr<QProgressDialog> dialog;
+    // First a short wait without a dialog, in which nothing but painting and
+    // timers runs: no click or key can change what the work started from.
+    if (progressDelay().count() > 0 && !future.isFinished()) {
+        QTimer delay;
+        delay.setSingleShot(true);
+        QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+        delay.start(progressDelay());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!future.isFinished()) {
+        dialog = showProgressDialog(label, steps, progress, dialogOwner);
+        loop.exec();
+    }
+    // An event loop ends at once while the program is quitting: the work is
+    // then stopped and waited for here.
+    if (!future.isFinished()) {
+        progress.stop = true;
+        future.waitForFinished();
+    }
+    dialog.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+    return ended && !progress.stop;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Long work off the user-interface thread.  The caller waits for it with the
-// event loop running, so the windows keep painting while user input waits;
-// work not done within progressDelay() shows Qt's progress dialog, modal,
-// with Cancel.
+// Long work off the window thread.  The work runs on Qt's thread pool while
+// the caller waits with the event loop running, so the windows keep
+// painting; work not done within progressDelay() shows Qt's progress dialog,
+// modal, with Cancel.  While long work runs no program window closes and the
+// program does not quit: a close or quit asks the work to stop, as Cancel
+// does, and comes once the work has ended (ProgramWindow, WindowRegistry).
 
 #include "core/progress.h"
 
@@ -10,31 +12,30 @@
 #include <chrono>
 #include <functional>
 
+class QObject;
 class QWidget;
 
-// Runs work() on a thread of its own and returns once it has ended.  The
-// work counts its steps (up to total) in progress.done and ends early when
-// progress.stop is set, which Cancel does.  True when it ran to its end and
-// nobody cancelled it; an exception thrown by the work is thrown again here.
-// The dialog goes through the prompts, centred over owner.
-bool runInBackground(const QString& label, int total, CalculationProgress& progress,
-                     const std::function<void()>& work, QWidget* owner = nullptr);
-
-// runInBackground for work that must not be cut short (undoing what
-// cancelled work did): the dialog has no Cancel and no key or close of the
-// window ends it.  An exception thrown by the work is thrown again here.
-void runToTheEnd(const QString& label, int total, const std::function<void(CalculationProgress&)>& work,
-                 QWidget* owner = nullptr);
-
-// Work that counts its own steps in the progress it is given and answers
-// false when it ended early: here and now when it is short, else as
-// runInBackground runs it.  True when it ran to its end.
+// Runs work, which counts its steps (up to total) in progress.done, ends
+// early once progress.stop is set and answers false when it did: here and
+// now when it is short, else on a pool thread as described above.  True when
+// it ran to its end and nobody stopped it; an exception thrown by the work is
+// thrown again here.  The dialog goes through the prompts, centred over
+// owner.  work reads only what nobody changes meanwhile: the windows only
+// paint while it runs.
 bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
              QWidget* owner = nullptr);
 
+// Whether the window thread is waiting for long work.
+bool longWorkRunning();
+// Asks the long work that runs to stop, as Cancel does, and has then() run
+// on the window thread, once the work has ended and its caller has returned
+// to the event loop (not at all when context has gone by then).  Without
+// long work running, then() runs at once.
+void stopLongWorkThen(QObject* context, std::function<void()> then);
+
 // How much a window's work for a model (model times to gather, arrivals to
-// lay out) may hold before it leaves the window's thread: four million
-// items, unless set otherwise (tests do).
+// lay out; windowWork in the core) may hold before it leaves the window's
+// thread: four million items, unless set otherwise (tests do).
 double longWorkLimit();
 void setLongWorkLimit(double items);
 

@@ -1,5 +1,6 @@
 #include "platform/programwindow.h"
 
+#include "platform/backgroundwork.h"
 #include "platform/menu.h"
 #include "platform/windowplacing.h"
 #include "platform/windowregistry.h"
@@ -97,6 +98,14 @@ void ProgramWindow::showEvent(QShowEvent* e)
 
 void ProgramWindow::closeEvent(QCloseEvent* e)
 {
+    // Long work that a window started refers to that window, and the window
+    // thread is waiting for it further down the stack: nothing closes under
+    // it.  The work stops, as Cancel stops it, and the close comes after.
+    if (longWorkRunning()) {
+        e->ignore();
+        stopLongWorkThen(this, [this] { close(); });
+        return;
+    }
     if (cancelClose(WindowRegistry::instance().quitting())) {
         e->ignore();
         return;

@@ -1,5 +1,6 @@
 #include "platform/windowregistry.h"
 
+#include "platform/backgroundwork.h"
 #include "platform/programwindow.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,12 @@ bool WindowRegistry::quitApplication()
 {
     if (m_quitting)
         return true;
+    // Nothing is asked or closed while long work runs: it stops, as Cancel
+    // stops it, and the quit comes after.
+    if (longWorkRunning()) {
+        stopLongWorkThen(this, [this] { quitApplication(); });
+        return false;
+    }
     m_quitting = true;
     // Every window answers its question before any of them closes, so that a
     // quit stopped at the last question leaves every window open and linked

@@ -64,7 +64,8 @@ public:
     // Asks every window, front-most first, whether the program may quit, and
     // then closes them all with the quitting flag.  Returns false, with every
     // window left open, when one of them refuses; otherwise ends the program
-    // with exit code 0.
+    // with exit code 0.  While long work runs it asks nothing yet and answers
+    // false: the work stops and the quit comes once it has.
     bool quitApplication();
 
     // Ends the event loop with the given code.  Outside a running event loop

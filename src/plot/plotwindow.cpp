@@ -289,7 +289,7 @@ PlotWindow::ModelInputs PlotWindow::modelInputs(ModelWindowLink& mt, const Earth
     const int n = std::max(0, model.numGeophone);
     // A large model's arrivals are not copied but read from the model, which
     // tells this window before its geophones change.
-    if (static_cast<double>(n) * (std::max(1, model.halfSpace()) + 4) > longWorkLimit())
+    if (windowWork(model) > longWorkLimit())
         in.holding = TraceHolding::Borrowed;
     if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
         const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
@@ -443,13 +443,6 @@ void PlotWindow::modelGeophonesChanging()
         c.myTraces = std::make_shared<const SeismogramTraces>(c.myTraces->holdingItsOwn());
 }
 
-void PlotWindow::modelTimesRestored()
-{
-    SectionCanvas& c = *myPlotCanvas;
-    if (c.myTraces && c.myTraces->borrows())
-        c.Refresh();
-}
-
 void PlotWindow::pulseLengthChange()
 {
     buildWiggles();
@@ -549,9 +542,8 @@ void PlotWindow::buildWiggles()
     in.traces.yMin = c.y_Min;
     in.traces.yMax = c.y_Max;
     const EarthModel& model = m->earthModel();
-    const double work = static_cast<double>(std::max(0, model.numGeophone)) * (std::max(1, model.halfSpace()) + 4);
     std::shared_ptr<const SeismogramTraces> traces;
-    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), work > longWorkLimit(),
+    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), windowWork(model) > longWorkLimit(),
                  [&](CalculationProgress& progress) {
                      traces = std::make_shared<const SeismogramTraces>(model, pulse, in.traces, &progress, in.holding);
                      return traces->built();

@@ -95,7 +95,6 @@ public:
     void resetLines() override {}
     void clearDataWindow() override;
     void modelGeophonesChanging() override;
-    void modelTimesRestored() override;
     // New traces with the pulse length now set, on the present ranges.
     void pulseLengthChange() override;
 

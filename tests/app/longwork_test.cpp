@@ -469,10 +469,11 @@ INSTANTIATE_TEST_SUITE_P(
         // alone, then the calculation.
         DataOpenCase{"reflections", 20, 2, false, false, 1, 0, {"progress: Calculating the arrival times..."}}),
     [](const ::testing::TestParamInfo<DataOpenCase>& info) { return std::string(info.param.name); });
-// A large model's press writes the new times over the model's own (with the
-// limit lowered, a modest model counts as large); Cancel computes the times
-// it overwrote again, behind a dialog of its own.
-class InPlaceTest : public LongWorkTest {
+// A large model's windows read its times where the model keeps them; a
+// press computes the new times into a model of its own, and the windows
+// draw the old ones meanwhile.  (Under the thread sanitizer this shows that
+// nothing the windows read is written while they read it.)
+class LargeModelTest : public LongWorkTest {
 protected:
     static constexpr int kGeophones = 1500;
     static constexpr int kLayers = 60;
@@ -482,7 +483,6 @@ protected:
         LongWorkTest::SetUp();
         if (HasFatalFailure())
             return;
-        ModelTable::setInPlaceLimit(0);
         // A model file of many layers, so that its calculation takes a while,
         // taken over with every window open.
         EarthModel big = m->model;
@@ -503,11 +503,6 @@ protected:
         ASSERT_TRUE(data()->table().borrowsModelTimes());
         scripted().clear();
     }
-    void TearDown() override
-    {
-        ModelTable::setInPlaceLimit(256e6);
-        LongWorkTest::TearDown();
-    }
 
     // A new speed of the top layer: every arrival changes.
     void typeTopSpeed(const char* speed)
@@ -517,23 +512,21 @@ protected:
         ASSERT_TRUE(m->CalcButton->isEnabled());
     }
 
-    // The next progress dialog is cancelled once the calculation has written
-    // geophone `probe` (the model's direct wave there changes); just before,
-    // the Plot and Data windows draw anew what they read of the times then,
-    // as a scroll or a resize would have them.
-    void cancelOnceWritten(std::size_t probe)
+    // While the next progress dialog shows, the Plot and Data windows draw
+    // anew what they read of the model's times, as a scroll or a resize
+    // would have them; with cancel, the dialog is cancelled once they have.
+    void drawWhileCalculating(bool cancel)
     {
-        const double old = m->phones[probe].directWaveTime;
-        scripted().answerDialog([this, probe, old](QDialog& d) {
-            auto* cancel = d.findChild<QPushButton*>();
+        scripted().answerDialog([this, cancel](QDialog& d) {
+            auto* button = d.findChild<QPushButton*>();
             auto* watch = new QTimer(&d);
-            QObject::connect(watch, &QTimer::timeout, &d, [this, probe, old, cancel, watch] {
-                if (m->phones[probe].directWaveTime != old) {
+            QObject::connect(watch, &QTimer::timeout, &d, [this, cancel, button, watch] {
+                plot()->myPlotCanvas->Refresh();
+                plot()->grab();
+                data()->grab();
+                if (cancel) {
                     watch->stop();
-                    plot()->myPlotCanvas->Refresh();
-                    plot()->grab();
-                    data()->grab();
-                    cancel->click();
+                    button->click();
                 }
             });
             watch->start(0);
@@ -544,85 +537,39 @@ protected:
     QTemporaryDir mDir;
 };
 
-TEST_F(InPlaceTest, CancelEarlyOrLateLeavesEveryWindowAsItWas)
+TEST_F(LargeModelTest, CancelLeavesEveryWindowAsItWas)
 {
     typeTopSpeed("3000");
     const Look before = look();
     const geophone* records = m->phones.data();
     const double* times = m->phones[kGeophones].reflectionTime.data();
-    // Soon after the first geophone, and after half of them.
-    for (std::size_t probe : {std::size_t{1}, std::size_t{kGeophones / 2}}) {
-        SCOPED_TRACE(probe);
-        scripted().clear();
-        cancelOnceWritten(probe);
-        // Putting the times back cannot itself be cancelled: no Cancel, and
-        // neither Escape nor a close takes its dialog down.
-        bool stayed = false;
-        scripted().answerDialog([&stayed](QDialog& d) {
-            QTest::keyClick(&d, Qt::Key_Escape);
-            d.close();
-            stayed = d.findChild<QPushButton*>() == nullptr && d.isVisible();
-            return 0;
-        });
-        QTest::mouseClick(m->CalcButton, Qt::LeftButton);
-        EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times..."),
-                                                 QStringLiteral("progress: Cancelling...")}));
-        EXPECT_TRUE(stayed);
-        expectSame(look(), before);
-        // The windows still read the very vectors they read before.
-        EXPECT_EQ(m->phones.data(), records);
-        EXPECT_EQ(m->phones[kGeophones].reflectionTime.data(), times);
-    }
+    drawWhileCalculating(true);
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times...")}));
+    expectSame(look(), before);
+    // The windows still read the very vectors they read before.
+    EXPECT_EQ(m->phones.data(), records);
+    EXPECT_EQ(m->phones[kGeophones].reflectionTime.data(), times);
 }
 
-TEST_F(InPlaceTest, PressInPlaceShowsWhatThePressBesideTheModelShows)
+TEST_F(LargeModelTest, APressTakesOverTheTimesOfAModelOfItsOwn)
 {
     typeTopSpeed("450");
-    const geophone* records = m->phones.data();
-    const double* times = m->phones[kGeophones].reflectionTime.data();
+    const Look before = look();
+    drawWhileCalculating(false);
     QTest::mouseClick(m->CalcButton, Qt::LeftButton);
     EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times...")}));
     EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model shown produced times and curves"));
-    // Written in place: the same vectors, holding what the core gives.
-    EXPECT_EQ(m->phones.data(), records);
-    EXPECT_EQ(m->phones[kGeophones].reflectionTime.data(), times);
     EarthModel reference = m->model;
     calculateTimes(reference, 1);
     for (int g = 1; g <= kGeophones; ++g) {
         ASSERT_EQ(m->phones[g].reflectionTime, reference.phones[g].reflectionTime) << g;
         ASSERT_EQ(m->phones[g].firstRefractionTime, reference.phones[g].firstRefractionTime) << g;
     }
-    Look inPlace = look();
-
-    // The same press the present way, beside the model.
-    ModelTable::setInPlaceLimit(1e18);
-    m->CalcButton->setEnabled(true);
-    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
-    EXPECT_NE(m->phones.data(), records);
-    Look beside = look();
-    ASSERT_NE(beside.traces, nullptr);
-    inPlace.traces = beside.traces;
-    expectSame(beside, inPlace);
-}
-
-TEST_F(InPlaceTest, ChangedGeophonesAreCalculatedBesideTheModel)
-{
-    // The times no longer belong to the spread: nothing to put back from,
-    // so the press takes the way beside the model, and Cancel needs nothing
-    // computed again.
-    m->EditGeophoneSpace->setText(QStringLiteral("3"));
-    const Look before = look();
-    cancelTheProgress();
-    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
-    EXPECT_EQ(scripted().asked, QStringList({QStringLiteral("progress: Calculating the arrival times...")}));
-    expectSame(look(), before);
-    m->CalcButton->setEnabled(true);
-    const geophone* records = m->phones.data();
-    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
-    EXPECT_NE(m->phones.data(), records);
-    // That calculation is known again: the next press is in place.
-    typeTopSpeed("450");
-    records = m->phones.data();
-    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
-    EXPECT_EQ(m->phones.data(), records);
+    // The windows read the new model's times where it keeps them.
+    ASSERT_TRUE(plot()->myPlotCanvas->myTraces->borrows());
+    ASSERT_TRUE(data()->table().borrowsModelTimes());
+    const Look after = look();
+    EXPECT_NE(after.times, before.times);
+    EXPECT_FALSE(after.plot == before.plot);
 }

@@ -6,10 +6,12 @@
 #include <QDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -59,9 +61,8 @@ TEST_F(BackgroundWork, WindowsKeepPaintingWhileTheWorkRuns)
     QApplication::processEvents();
     window.painted = false;
     window.update();
-    CalculationProgress progress;
     bool sawPaint = false;
-    EXPECT_TRUE(runInBackground("Working", 10, progress, [&] { sawPaint = waitFor(window.painted); }));
+    EXPECT_TRUE(runWork("Working", 10, true, [&](CalculationProgress&) { return sawPaint = waitFor(window.painted); }));
     EXPECT_TRUE(sawPaint);
     // Quick work shows no dialog.
     EXPECT_TRUE(scripted().asked.isEmpty()) << scripted().asked.join("; ").toStdString();
@@ -80,10 +81,9 @@ TEST_F(BackgroundWork, WorkBeyondTheDelayShowsTheProgressDialog)
         shown = true;
         return 0;
     });
-    CalculationProgress progress;
-    EXPECT_TRUE(runInBackground("Calculating", 10, progress, [&] {
+    EXPECT_TRUE(runWork("Calculating", 10, true, [&](CalculationProgress& progress) {
         progress.done = 5;
-        waitFor(shown);
+        return waitFor(shown);
     }));
     EXPECT_EQ(scripted().asked, QStringList({"progress: Calculating"}));
     EXPECT_EQ(title, "Sondrix");
@@ -103,16 +103,42 @@ TEST_F(BackgroundWork, CancelAsksTheWorkToStop)
         }
         return 0;
     });
-    CalculationProgress progress;
     bool stopped = false;
-    EXPECT_FALSE(runInBackground("Calculating", 10, progress, [&] { stopped = waitFor(progress.stop); }));
+    EXPECT_FALSE(runWork("Calculating", 10, true, [&](CalculationProgress& progress) {
+        stopped = waitFor(progress.stop);
+        return !stopped;
+    }));
     EXPECT_TRUE(stopped);
 }
 
 TEST_F(BackgroundWork, AFailureOfTheWorkReachesTheCaller)
 {
     setProgressDelay(1h);
-    CalculationProgress progress;
-    EXPECT_THROW(runInBackground("Calculating", 1, progress, [] { throw std::runtime_error("no memory"); }),
+    EXPECT_THROW(runWork("Calculating", 1, true,
+                         [](CalculationProgress&) -> bool { throw std::runtime_error("no memory"); }),
                  std::runtime_error);
+}
+
+TEST_F(BackgroundWork, AnEventLoopEndedByAQuitStopsTheWork)
+{
+    // Once the application is told to quit, every event loop ends at once:
+    // the work is stopped rather than waited for behind a dialog that can no
+    // longer answer.
+    setProgressDelay(0ms);
+    scripted().answerDialog([](QDialog&) {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return 0;
+    });
+    bool stopped = false;
+    std::optional<bool> ended;
+    QTimer::singleShot(0, [&] {
+        ended = runWork("Calculating", 10, true, [&](CalculationProgress& progress) {
+            stopped = waitFor(progress.stop);
+            return !stopped;
+        });
+    });
+    QApplication::exec();
+    EXPECT_TRUE(stopped);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_FALSE(*ended);
 }
