@@ -165,15 +165,21 @@ bool reduceDippingModel(EarthModel& m, bool forwardShot)
     const int n = m.halfSpace();
     if (!forwardShot) {
         // Each layer's base lies tan(dip) * L higher under the reverse shot
-        // than under the forward shot.
+        // than under the forward shot.  A layer whose base rises there above
+        // the deepest base over it (or above the surface) has pinched out: it
+        // is absent, not of negative thickness, and the layer below is
+        // measured from that deepest base, so that every base that is there
+        // stays where it lies.
         const double L = shotDistance(m);
         std::vector<double> thickness(static_cast<std::size_t>(n), 0.0);
+        double pinched = 0;  // how far the last base lies above the deepest one so far
         for (int i = 1; i < n; ++i) {
             double above = i == 1 ? 0.0 : std::tan(m.layers[i - 1].dipr()) * L;
+            // From base i - 1 down to base i.
             double t = (m.layers[i].thickness + above) - std::tan(m.layers[i].dipr()) * L;
-            // A layer that pinches out before the reverse shot is absent
-            // there, not of negative thickness.
-            thickness[i] = std::max(t, 0.0);
+            const double below = t - pinched;
+            thickness[i] = std::max(below, 0.0);
+            pinched = below < 0 ? -below : 0.0;
             // Steep dips over a long spread can go beyond what the model
             // file could hold again.
             if (!FileValues::inRange(thickness[i], FileValues::thickness))

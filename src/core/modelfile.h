@@ -55,7 +55,8 @@ ModelFileResult readModelFile(const std::string& path, double currentSpacing);
 // program) must be reduced to flat layers.
 bool hasDippingLayer(const EarthModel& m);
 // Flattens a dipping model: keeps the thicknesses under the forward shot, or
-// takes those under the reverse shot; then every dip becomes 0.  A model with
+// takes those under the reverse shot (a layer pinched out there gets 0, and
+// the bases below it stay in place); then every dip becomes 0.  A model with
 // no dipping layer above the half-space is left as it is.  False, with the
 // model unchanged, when a thickness under the reverse shot would be out of
 // range (reducedTooThickMessage).

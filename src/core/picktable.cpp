@@ -774,10 +774,41 @@ void PickTable::pasteModelTimes(int numGeophone)
 
 // ---------------------------------------------------------------- the fit
 
+namespace {
+
+// The correlation of T with X, from sums about the means.  The raw sums
+// cancel badly when the squared times differ only in their last digits (a
+// deep reflector on a short spread) and could then give a value beyond 1.
+double correlation(const std::vector<std::pair<double, double>>& points)
+{
+    // The means are taken about the first point, so that values that are
+    // all alike have exactly that mean and no spread about it.
+    const double n = static_cast<double>(points.size());
+    const auto [X0, T0] = points.front();
+    double shiftX = 0, shiftT = 0;
+    for (const auto& [X, T] : points) {
+        shiftX += X - X0;
+        shiftT += T - T0;
+    }
+    const double meanX = X0 + shiftX / n, meanT = T0 + shiftT / n;
+    double xx = 0, tt = 0, xt = 0;
+    for (const auto& [X, T] : points) {
+        xx += (X - meanX) * (X - meanX);
+        tt += (T - meanT) * (T - meanT);
+        xt += (X - meanX) * (T - meanT);
+    }
+    // Rounding can still leave it a hair beyond 1; picks that all share one
+    // time (or one offset) give no number.
+    return std::clamp(xt / (std::sqrt(xx) * std::sqrt(tt)), -1.0, 1.0);
+}
+
+} // namespace
+
 dixLayer PickTable::invertReflection(int column, const EarthModel& model, double) const
 {
     int n = 0;
-    double Sx = 0, Sxx = 0, Sy = 0, Syy = 0, Sxy = 0;
+    double Sx = 0, Sxx = 0, Sy = 0, Sxy = 0;
+    std::vector<std::pair<double, double>> points;
     const auto scan = [&](int c) {
         for (int r = 0; r < rowCount(); ++r) {
             const std::optional<double> t = value(r, c);
@@ -792,9 +823,9 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
             Sx += X;
             Sxx += X * X;
             Sy += T;
-            Syy += T * T;
             Sxy += X * T;
             ++n;
+            points.emplace_back(X, T);
         }
     };
     const ColumnKind kind = columnKind(column);
@@ -814,11 +845,12 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
         d.numPoints = -1;
         return d;
     }
+    // The slope and intercept lose a few digits to the raw sums too, but
+    // keep more than the picks' own texts carry.
     const double D = n * Sxx - Sx * Sx;
     d.slope = (n * Sxy - Sy * Sx) / D;
     d.intercept = (Sy * Sxx - Sx * Sxy) / D;
-    const double r = (n * Sxy - Sy * Sx) / std::sqrt((n * Sxx - Sx * Sx) * (n * Syy - Sy * Sy));
-    d.corrCoeff = r;
+    d.corrCoeff = correlation(points);
     if (!(d.slope > 0) || !std::isfinite(d.slope)) {
         d.comment = "Imaginary RMS velocity ";
         d.RMSvelocity = -1;

@@ -235,8 +235,8 @@ TEST(FitReport, AFitWithoutANumberGetsItsBlockButNoLine)
 
 TEST(FitReport, PicksAllAtOneTimeGetNoCorrelationNumber)
 {
-    // The same time at every geophone (one whose square sums exactly): a
-    // flat fit, which is no velocity, and a correlation of 0 / 0.
+    // The same time at every geophone: a flat fit, which is no velocity, and
+    // a correlation of 0 / 0.
     const EarthModel m = pickModel(5, 1);
     PickTable t;
     t.updateWavesShown(m, {.reflections = true});

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -135,6 +136,67 @@ TEST(DippingModel, LeavesFlatModelsAndPinchedLayersSound)
     ASSERT_TRUE(pinched.accepted);
     reduceDippingModel(pinched.model, false);
     EXPECT_EQ(pinched.model.layers[1].thickness, 0);
+}
+
+TEST(DippingModel, PinchedLayersLeaveTheBasesBelowInPlace)
+{
+    // 10 geophones 10 m apart, shots 10 m out: the reverse shot is 110 m away.
+    const std::string spread10 = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+    const double L = 110;
+    struct Layer {
+        double thickness, dip;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Layer> layers;   // above the half-space
+    };
+    const std::vector<Case> cases = {
+        {"a thin layer rising above its roof", {{10, 0}, {2, 5}, {20, 0}}},
+        {"several pinched, some layers between them there",
+         {{10, 0}, {3, 5}, {4, 3}, {1, 4}, {2, 2}, {6, 0}}},
+        {"two pinched in a row", {{10, 0}, {1, 6}, {1, 5}, {15, 0}}},
+        {"the top layer's base above the surface", {{5, 10}, {20, 0}}},
+        {"a layer beneath a base that deepens", {{10, -5}, {5, 0}, {10, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::string text = spread10;
+        for (std::size_t i = 0; i < c.layers.size(); ++i)
+            text += "Layer," + IntStr(static_cast<long long>(i + 1)) + "," + Str(c.layers[i].thickness) + ",1000," +
+                    Str(c.layers[i].dip) + "\n";
+        text += "Layer," + IntStr(static_cast<long long>(c.layers.size() + 1)) + ",9e10,5000,0\n";
+        ModelFileResult r = readModelText(text, 10);
+        ASSERT_TRUE(r.accepted) << c.name;
+        ASSERT_TRUE(reduceDippingModel(r.model, false)) << c.name;
+
+        // Under the reverse shot every base lies where the dipping model puts
+        // it; one above the deepest base over it (or above the surface) is
+        // not there, its layer being pinched out.
+        double topAtForwardShot = 0, deepest = 0, reducedBase = 0;
+        for (std::size_t i = 0; i < c.layers.size(); ++i) {
+            const double base =
+                topAtForwardShot + c.layers[i].thickness - L * std::tan(c.layers[i].dip * std::numbers::pi / 180);
+            topAtForwardShot += c.layers[i].thickness;
+            const double h = r.model.layers[i + 1].thickness;
+            reducedBase += h;
+            if (base > deepest) {
+                deepest = base;
+                EXPECT_NEAR(reducedBase, base, 1e-6) << c.name << ", base of layer " << i + 1;
+            } else {
+                EXPECT_EQ(h, 0) << c.name << ", layer " << i + 1 << " is pinched out";
+            }
+            EXPECT_NEAR(reducedBase, deepest, 1e-6) << c.name << ", layer " << i + 1;
+        }
+        EXPECT_EQ(r.model.layers[c.layers.size() + 1].thickness, 9e10) << c.name;
+    }
+
+    // The example as a user meets it: layer 3's base stays at 32 m.
+    ModelFileResult r = readModelText(
+        spread10 + "Layer,1,10,500,0\nLayer,2,2,800,5\nLayer,3,20,1500,0\nLayer,4,9e10,3000,0\n", 10);
+    ASSERT_TRUE(r.accepted);
+    ASSERT_TRUE(reduceDippingModel(r.model, false));
+    EXPECT_EQ(r.model.layers[1].thickness, 10);
+    EXPECT_EQ(r.model.layers[2].thickness, 0);
+    EXPECT_EQ(r.model.layers[3].thickness, 22);
 }
 
 TEST(ModelFile, ReadsOldMacLineEnds)

@@ -2,7 +2,11 @@
 #include "core/picktable.h"
 #include "pickfixture.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,32 @@ void pick(PickTable& t, int g, int column, double seconds, double timeUnit)
 double hyperbola(double x)
 {
     return std::sqrt(x * x / (2000.0 * 2000.0) + 0.01);
+}
+
+// The correlation of t^2 with x^2 over the cells of one column, from sums
+// about the means in extended precision.
+double referenceCorrelation(const PickTable& t, int column, const EarthModel& m)
+{
+    std::vector<std::pair<long double, long double>> points;
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (const std::optional<double> time = t.value(r, column)) {
+            const long double x = m.phones[t.geophoneOfRow(r)].x;
+            points.emplace_back(x * x, static_cast<long double>(*time) * *time);
+        }
+    long double meanX = 0, meanT = 0;
+    for (const auto& [X, T] : points) {
+        meanX += X;
+        meanT += T;
+    }
+    meanX /= points.size();
+    meanT /= points.size();
+    long double xx = 0, tt = 0, xt = 0;
+    for (const auto& [X, T] : points) {
+        xx += (X - meanX) * (X - meanX);
+        tt += (T - meanT) * (T - meanT);
+        xt += (X - meanX) * (T - meanT);
+    }
+    return static_cast<double>(xt / std::sqrt(xx * tt));
 }
 
 } // namespace
@@ -132,4 +162,73 @@ TEST(ReflectionFit, RowsWithoutAGeophoneAreSkipped)
     const dixLayer d = t.invertReflection(2, m, 0.001);
     EXPECT_EQ(d.numPoints, 2);
     EXPECT_NEAR(d.RMSvelocity, 2000, 1e-6);
+}
+
+TEST(ReflectionFit, ExactTimesOfADeepReflectorOnAShortSpreadCorrelateAtMostOne)
+{
+    // 276 m at 1062 m/s seen by 24 geophones 0.7 m apart: the squared times
+    // differ only in their fourth digit, which sums of raw squares cancel.
+    for (double offset : {0.0, 0.5, 2.0})
+        for (double timeUnit : {0.001, 1.0}) {
+            const EarthModel m = pickModel(24, 1, offset, 0.7);
+            PickTable t;
+            t.updateWavesShown(m, PickTableView{.reflections = true, .timeUnit = timeUnit});
+            for (int g = 1; g <= 24; ++g) {
+                const double x = m.phones[g].x;
+                pick(t, g, 2, std::sqrt(x * x / (1062.0 * 1062.0) + std::pow(2 * 276 / 1062.0, 2)), timeUnit);
+            }
+            const dixLayer d = t.invertReflection(2, m, timeUnit);
+            EXPECT_LE(std::abs(d.corrCoeff), 1.0) << offset << " " << timeUnit;
+            EXPECT_NEAR(d.corrCoeff, 1, 1e-12) << offset << " " << timeUnit;
+            EXPECT_NEAR(d.RMSvelocity, 1062, 1e-6);
+            EXPECT_NEAR(d.RMSthickness, 276, 1e-6);
+        }
+
+    // Two picks lie on a line whatever they are.
+    const EarthModel m = pickModel(2, 1, 3, 4);
+    PickTable t;
+    t.updateWavesShown(m, PickTableView{.reflections = true});
+    for (int g = 1; g <= 2; ++g)
+        pick(t, g, 2, hyperbola(m.phones[g].x), 0.001);
+    EXPECT_NEAR(t.invertReflection(2, m, 0.001).corrCoeff, 1, 1e-15);
+
+    // Picks that all share one time correlate with nothing: no number, never
+    // one that rounding made up.
+    for (int geophones : {3, 5, 7, 24}) {
+        const EarthModel flat = pickModel(geophones, 1, 10, 7.3);
+        PickTable same;
+        same.updateWavesShown(flat, PickTableView{.reflections = true});
+        for (int g = 1; g <= geophones; ++g)
+            same.setCell(same.rowOfGeophone(g), 2, "12.3");
+        EXPECT_TRUE(std::isnan(same.invertReflection(2, flat, 0.001).corrCoeff)) << geophones;
+    }
+}
+
+TEST(ReflectionFit, CorrelationOfOrdinaryPicks)
+{
+    struct Case {
+        const char* name;
+        int geophones;
+        double offset, spacing;
+        std::function<double(double x, int g)> time;   // seconds
+    };
+    const std::vector<Case> cases = {
+        {"a hyperbola with noise", 12, 10, 10, [](double x, int g) { return hyperbola(x) + 0.002 * (g % 3 - 1); }},
+        {"scattered picks", 8, 5, 5, [](double x, int g) { return hyperbola(x) + 0.02 * ((g * 7) % 5); }},
+        {"falling picks", 6, 10, 10, [](double, int g) { return 0.3 - 0.011 * g + 0.003 * (g % 2); }},
+        {"a long spread", 48, 50, 25, [](double x, int g) { return std::sqrt(x * x / 9e6 + 0.36) + 1e-4 * (g % 4); }},
+        {"a shot off to one side", 10, -200, 10, [](double x, int g) { return hyperbola(x) + 0.001 * (g % 2); }},
+    };
+    for (const Case& c : cases)
+        for (double timeUnit : {0.001, 1.0}) {
+            const EarthModel m = pickModel(c.geophones, 1, c.offset, c.spacing);
+            PickTable t;
+            t.updateWavesShown(m, PickTableView{.reflections = true, .timeUnit = timeUnit});
+            for (int g = 1; g <= c.geophones; ++g)
+                pick(t, g, 2, c.time(m.phones[g].x, g), timeUnit);
+            const dixLayer d = t.invertReflection(2, m, timeUnit);
+            const double r = referenceCorrelation(t, 2, m);
+            EXPECT_NEAR(d.corrCoeff, r, 1e-13) << c.name << " " << timeUnit;
+            EXPECT_LE(std::abs(d.corrCoeff), 1.0) << c.name;
+        }
 }
