@@ -4,6 +4,8 @@
 #   test      runs every test
 #   sanitize  builds with address and undefined-behaviour sanitizers and runs every test
 #             (leaks count as failures)
+#   tsan      builds with the thread sanitizer and runs the tests of work done
+#             beside the windows (scripts/tsan.supp says what is suppressed)
 #   fuzz      builds the fuzz targets with clang and runs each over its corpus
 #             and for 30 seconds, two at a time (scripts/fuzz.sh)
 #   build     only builds
@@ -54,11 +56,22 @@ case "$mode" in
     configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSONDRIX_SANITIZE=ON -DSONDRIX_BUILD_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
+  tsan)
+    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDRIX_SANITIZE_THREAD=ON \
+      -DSONDRIX_BUILD_BENCH=OFF
+    export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+    export QT_QPA_PLATFORM=offscreen
+    # The calculation's own threads; long work with its Cancel, closes and
+    # quits; the calculation beside the windows that read the model's times.
+    ./build-tsan/bin/test_core --gtest_filter='CalculateTimes*'
+    ./build-tsan/bin/test_platform --gtest_filter='BackgroundWork*'
+    ./build-tsan/bin/test_app --gtest_filter='*LongWork*:LargeModel*:CloseDuringWork*:*CancelledWindow*:*DataOpenCancel*'
+    ;;
   fuzz)
     bash scripts/fuzz.sh -j 2 30
     ;;
   *)
-    echo "usage: $0 [build|run|test|sanitize|fuzz]" >&2
+    echo "usage: $0 [build|run|test|sanitize|tsan|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -2,17 +2,16 @@
 // Cross section windows open, every arrival type shown and a pick in every
 // pick column, measured beside the core alone in the same run.
 //  - BM_core/G/L: calculateTimes on a copy of the window's model (G
-//    geophones, L layers), on as many threads as the window gives it;
+//    geophones, L layers), on one thread;
 //  - BM_press/G/L: a press of "Update Times and Plots" and the repaint of
-//    every window it touched.  Counters: core_ms, the core timed just before
-//    each press; press_per_core; longest_stop_s, the longest time the
-//    window's event loop stood still (a 1 ms timer records the gaps);
+//    every window it touched.  Counters: core_ms, the core on one thread
+//    timed just before each press; press_per_core; longest_stop_s, the
+//    longest time the window's event loop stood still (a 1 ms timer records
+//    the gaps);
 //  - BM_pressParts/G/L: the press and each window's repaint timed apart;
 //  - BM_pressNoPaint/96/5: the press alone (the computation, the traces, the
 //    pick table, picks and misfit), without the repaint;
-//  - BM_plotCanvas/G/L/B: the Plot window's canvas drawn anew, in B bands
-//    (1: what the drawing costs on one thread; 0: as many as the machine
-//    suits, as on the screen);
+//  - BM_plotCanvas/G/L: the Plot window's canvas drawn anew;
 //  - BM_openPlot/G/L: Window > Plot with the repaint; added_MB, what the
 //    window holds once open (heap in use after less before);
 //  - BM_openData/G/L: File > Open of a data file of the spread (a pick in
@@ -287,7 +286,7 @@ void BM_core(benchmark::State& state)
     useSpread(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     EarthModel copy = g_model->model;
     for (auto _ : state) {
-        ::calculateTimes(copy);
+        ::calculateTimes(copy, 1);
         benchmark::DoNotOptimize(copy.phones.back().reflectionTime.back());
     }
     reportSpread(state);
@@ -302,7 +301,7 @@ void BM_press(benchmark::State& state)
         {
             EarthModel copy = g_model->model;
             const auto start = Clock::now();
-            ::calculateTimes(copy);
+            ::calculateTimes(copy, 1);
             core += secondsSince(start);
         }
         // As after an edit: the button is greyed out once the times are current.
@@ -366,13 +365,10 @@ void BM_plotCanvas(benchmark::State& state)
         state.SkipWithError("the Plot window has no canvas");
         return;
     }
-    const int kept = canvas->drawingBands;
-    canvas->drawingBands = static_cast<int>(state.range(2));
     for (auto _ : state) {
         canvas->Refresh();
         canvas->repaint();
     }
-    canvas->drawingBands = kept;
     reportSpread(state);
 }
 
@@ -497,7 +493,7 @@ BENCHMARK(BM_core)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([]
 BENCHMARK(BM_press)->Args({96, 5})->Args({1000, 20})->Args({100000, 5})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_pressParts)->Args({96, 5})->Args({1000, 20})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_pressNoPaint)->Args({96, 5})->Apply([](auto* b) { withSpread(b); });
-BENCHMARK(BM_plotCanvas)->Args({1000, 20, 1})->Args({1000, 20, 0})->Apply([](auto* b) { withSpread(b); });
+BENCHMARK(BM_plotCanvas)->Args({1000, 20})->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_openPlot)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_openData)->Args({100000, 5})->Iterations(1)->Apply([](auto* b) { withSpread(b); });
 BENCHMARK(BM_largestModel)->Iterations(1)->Apply([](auto* b) { withSpread(b); });

@@ -1,7 +1,5 @@
 #include "canvas/plotsymbols.h"
 
-#include "canvas/bandpainting.h"
-
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -94,9 +92,12 @@ bool figureKind(std::int32_t kind, std::int32_t size, double& scale, double& bor
 }
 
 // The pen that outlines a figure: no miter spikes beyond a sharp apex.
-const QPen& figurePen(const QColor& border, double borderWidth)
+QPen figurePen(const QColor& border, double borderWidth)
 {
-    return threadPen(border, borderWidth, Qt::BevelJoin);
+    QPen pen(border);
+    pen.setWidthF(borderWidth);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
 }
 
 // A scaled figure filled in the current colour and outlined in border.
@@ -110,7 +111,7 @@ void drawFigure(QPainter& g, std::int32_t kind, double scale, double borderWidth
     // spread of many geophones.
     const QPen saved = g.pen();
     const QBrush savedBrush = g.brush();
-    g.setBrush(threadBrush(saved.color()));
+    g.setBrush(saved.color());
     g.setPen(figurePen(border, borderWidth));
     g.drawPolygon(placed);
     g.setPen(saved);
@@ -164,69 +165,6 @@ void drawSymbol(QPainter& g, std::int32_t kind, std::int32_t half, bool filled, 
         break;
     }
     }
-}
-
-SymbolRun::SymbolRun(QPainter& g) : mG(g), mPen(g.pen()), mBrush(g.brush()) {}
-
-SymbolRun::~SymbolRun()
-{
-    putBack();
-}
-
-void SymbolRun::setColour(const QColor& colour)
-{
-    if (mPen.color() == colour)
-        return;
-    mPen.setColor(colour);
-    if (!mFigureHeld)
-        mG.setPen(mPen);
-}
-
-void SymbolRun::putBack()
-{
-    if (!mFigureHeld)
-        return;
-    mG.setPen(mPen);
-    mG.setBrush(mBrush);
-    mFigureHeld = false;
-}
-
-void SymbolRun::symbol(std::int32_t kind, std::int32_t half, std::int32_t x, std::int32_t y, const QColor& color)
-{
-    double scale = 0, borderWidth = 0;
-    const std::int32_t size = 2 * half + 1;
-    if (!withinReach(half, x, y) || !figureKind(kind, size, scale, borderWidth)) {
-        putBack();
-        drawSymbol(mG, kind, half, true, x, y, color);
-        mPen = mG.pen();
-        return;
-    }
-    // The pen and brush drawFigure would set, set only where they differ
-    // from those of the figure before.
-    const QPen& border = figurePen(color, borderWidth);
-    const QBrush& fill = threadBrush(mPen.color());
-    if (!mFigureHeld || !(mHeldPen == border)) {
-        mHeldPen = border;
-        mG.setPen(mHeldPen);
-    }
-    if (!mFigureHeld || !(mHeldBrush == fill)) {
-        mHeldBrush = fill;
-        mG.setBrush(mHeldBrush);
-    }
-    mFigureHeld = true;
-    mG.drawPolygon(placedFigure(kind, scale, x, y));
-}
-
-void SymbolRun::errorBar(std::int32_t x, std::int32_t y, std::int32_t half)
-{
-    putBack();
-    drawErrorBar(mG, x, y, half);
-}
-
-void SymbolRun::errorXBar(std::int32_t x, std::int32_t y, std::int32_t half)
-{
-    putBack();
-    drawErrorXBar(mG, x, y, half);
 }
 
 std::int32_t symbolReach(std::int32_t half)

@@ -2,9 +2,7 @@
 // Point symbols and error bars of the plots.  The painter's pen colour is the
 // "current colour": it fills a symbol, and the colour argument outlines it.
 
-#include <QBrush>
 #include <QColor>
-#include <QPen>
 #include <cstdint>
 
 class QPainter;
@@ -32,38 +30,5 @@ bool symbolSetsColour(std::int32_t kind, bool filled);
 void drawErrorBar(QPainter& g, std::int32_t x, std::int32_t y, std::int32_t half);
 // The horizontal twin: x - half to x + half, caps from y - 2 to y + 2.
 void drawErrorXBar(QPainter& g, std::int32_t x, std::int32_t y, std::int32_t half);
-
-// Filled symbols and error bars drawn one after another on g, each as
-// drawSymbol and the error bar functions draw it, pixel for pixel.  Where
-// thousands are drawn, putting the pen and brush back after every triangle
-// and star costs more than drawing it: a run keeps a figure's outline pen
-// and fill on g for the next figure of the same look, and puts g's pen and
-// brush back only before anything else is drawn, and when it ends.  While
-// the run lasts, the current colour is colour(), not g's pen.
-class SymbolRun {
-public:
-    explicit SymbolRun(QPainter& g);
-    ~SymbolRun();
-    SymbolRun(const SymbolRun&) = delete;
-    SymbolRun& operator=(const SymbolRun&) = delete;
-
-    QColor colour() const { return mPen.color(); }
-    void setColour(const QColor& colour);
-    // drawSymbol(g, kind, half, true, x, y, color).
-    void symbol(std::int32_t kind, std::int32_t half, std::int32_t x, std::int32_t y, const QColor& color);
-    void errorBar(std::int32_t x, std::int32_t y, std::int32_t half);
-    void errorXBar(std::int32_t x, std::int32_t y, std::int32_t half);
-
-private:
-    // g's pen and brush as the symbols so far would have left them.
-    void putBack();
-
-    QPainter& mG;
-    QPen mPen;      // the pen g would hold: the current colour's
-    QBrush mBrush;  // the brush g would hold
-    bool mFigureHeld = false;  // g holds a figure's pen and fill instead
-    QPen mHeldPen;
-    QBrush mHeldBrush;
-};
 
 } // namespace Utilities

@@ -1,6 +1,5 @@
 #include "canvas/sectioncanvas.h"
 
-#include "canvas/bandpainting.h"
 #include "canvas/plotsymbols.h"
 #include "canvas/qttextmeasure.h"
 #include "core/numbers.h"
@@ -171,26 +170,10 @@ void drawCentred(QPainter& g, double ax, double ay, const QString& text, double 
 
 } // namespace
 
-namespace {
-
-// Every canvas there is, for one drawing its picture to find another waiting
-// for one.  Touched on the window thread alone.
-std::vector<SectionCanvas*>& liveCanvases()
-{
-    static std::vector<SectionCanvas*> canvases;
-    return canvases;
-}
-
-} // namespace
-
-SectionCanvas::~SectionCanvas()
-{
-    std::erase(liveCanvases(), this);
-}
+SectionCanvas::~SectionCanvas() = default;
 
 SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent)
 {
-    liveCanvases().push_back(this);
     ScrollableCanvas::Open = [this] { Event_Open(); };
     ScrollableCanvas::Paint = [this](QPainter& g) { Event_Paint(g); };
     ScrollableCanvas::Resized = [this] { Event_Resized(); };
@@ -280,8 +263,6 @@ void SectionCanvas::Event_Resized()
 void SectionCanvas::Refresh()
 {
     mBackgroundDirty = true;
-    if (drawingBands != 1)
-        readyBandThreads();
     updateShownPart();
 }
 
@@ -298,22 +279,6 @@ void SectionCanvas::Event_Paint(QPainter& g)
         g.fillRect(rect(), Qt::white);
         return;
     }
-    // Another canvas whose picture is stale too (the Cross section window's,
-    // after a press) gets it ready beside this picture's bands, on a thread
-    // of its own, rather than after them.
-    SectionCanvas* beside = backgroundStale() && drawingBands != 1 ? canvasToDrawBeside() : nullptr;
-    if (beside)
-        mBeside = [beside] {
-            try {
-                beside->readyToShow();
-            } catch (...) {
-                // What is not ready is done when its turn comes, and fails there.
-            }
-        };
-    const struct Done {
-        std::function<void()>& beside;
-        ~Done() { beside = nullptr; }
-    } done{mBeside};
     if (!readyToShow()) {
         g.fillRect(rect(), Qt::white);
         return;
@@ -348,8 +313,7 @@ QImage SectionCanvas::newBackground()
 {
     // Drawn apart from the last background, which a failed drawing leaves as
     // it was, into the memory of the one before when its size holds: a new
-    // picture for every refresh costs the system fresh pages, and those cost
-    // the threads that draw the bands.
+    // picture for every refresh costs the system fresh pages.
     QImage picture = std::exchange(mSparePicture, QImage());
     if (picture.size() != size() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
@@ -369,22 +333,6 @@ void SectionCanvas::takeBackground(QImage picture)
     mSparePicture = std::exchange(offscreenPicture, std::move(picture));
     mBackgroundDirty = false;
     mBufferStale = true;
-}
-
-SectionCanvas* SectionCanvas::canvasToDrawBeside() const
-{
-    const double bandCost = mBandBalance.learntCost() / std::max(1, QThread::idealThreadCount());
-    if (!(bandCost > 0))
-        return nullptr;
-    for (SectionCanvas* other : liveCanvases()) {
-        if (other == this || !other->isVisible() || other->Paint || other->drawingBands == 1 ||
-            !other->backgroundStale() || !other->rangesNonEmpty() || other->width() <= 0 || other->height() <= 0)
-            continue;
-        const double cost = other->mBandBalance.learntCost();
-        if (cost > 0 && cost <= bandCost)
-            return other;
-    }
-    return nullptr;
 }
 
 void SectionCanvas::PrepareBuffer()
@@ -465,44 +413,13 @@ void SectionCanvas::DrawPlot(QPainter& g)
         drawLine(g, x_bottom, y_bottom, x_bottom, y_top);
     }
 
-    // The traces and points are most of the drawing: on a picture of the
-    // screen they are drawn in bands side by side, the points placed once,
-    // here, while the bands draw their traces.
-    const bool traces = myWiggles.size() > 1 || (myTraces && myTraces->size() > 0);
-    const bool nothingToShare = !traces && (!usable || pointCount() < 1);
-    PlacedPoints& points = mPlaced;
-    points.lines.clear();
-    points.points.clear();
-    std::exception_ptr placingFailed;
-    std::atomic<bool> placed{false};
-    // The traces' labels are drawn here too, before any point: points can
-    // reach over them, traces cannot.
-    const auto place = [&] {
-        try {
-            if (traces)
-                drawTraceLabels(g);
-            if (usable)
-                placePoints(points);
-        } catch (...) {
-            placingFailed = std::current_exception();
-        }
-        placed.store(true, std::memory_order_release);
-        placed.notify_all();
-    };
-    // Traces run along the rows, so their bands are of rows; points alone
-    // (a spread's geophones lie along one row) share out better by columns.
-    paintInBands(
-        g,
-        [&](QPainter& band) {
-            drawWiggles(band);
-            placed.wait(false, std::memory_order_acquire);
-            if (!placingFailed)
-                drawPlacedPoints(band, points);
-        },
-        nothingToShare ? 1 : drawingBands, traces ? BandsRun::Down : BandsRun::Across, place, &mBandBalance,
-        mBeside);
-    if (placingFailed)
-        std::rethrow_exception(placingFailed);
+    // The traces' labels lie right of the plot box, where no trace reaches;
+    // points can reach over them, so they come first.
+    if (myWiggles.size() > 1 || (myTraces && myTraces->size() > 0))
+        drawTraceLabels(g);
+    drawWiggles(g);
+    if (usable)
+        Plot_Data(g);
     if (!usable) {
         setFore(g, ColorTicks);
         setTextSize(g, 12 * d);
@@ -525,6 +442,15 @@ static std::pair<double, double> deviceSpan(const QPainter& g, bool vertical)
 {
     const QRectF r = reach(g);
     return vertical ? std::pair{r.top(), r.bottom()} : std::pair{r.left(), r.right()};
+}
+
+QRectF drawableArea(const QPainter& g)
+{
+    const QPaintDevice* device = g.device();
+    if (!device)
+        return {};
+    const QRectF whole = g.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    return g.hasClipping() ? whole.intersected(g.clipBoundingRect()) : whole;
 }
 
 void SectionCanvas::drawVerticalAxis(QPainter& g, std::int32_t t, double d)
@@ -676,16 +602,16 @@ void SectionCanvas::drawPlacedPoints(QPainter& g, const PlacedPoints& placed) co
     }
     setFore(g, Qt::black);
     const double symbolReach = Utilities::symbolReach(symbolSize);
-    Utilities::SymbolRun symbols(g);
     for (const PlacedPoint& p : placed.points) {
         if (!reached(p.x, p.y, p.x, p.y, std::max<double>(symbolReach, double(p.xBar) + 3.0),
                      std::max<double>(symbolReach, double(p.yBar) + 3.0)))
             continue;
-        symbols.setColour(p.colour);
+        if (g.pen().color() != p.colour)
+            setFore(g, p.colour);
         if (p.yBar >= 0)
-            symbols.errorBar(p.x, p.y, p.yBar);
+            Utilities::drawErrorBar(g, p.x, p.y, p.yBar);
         if (p.xBar >= 0)
-            symbols.errorXBar(p.x, p.y, p.xBar);
-        symbols.symbol(p.kind, symbolSize, p.x, p.y, ColorLine);
+            Utilities::drawErrorXBar(g, p.x, p.y, p.xBar);
+        Utilities::drawSymbol(g, p.kind, symbolSize, true, p.x, p.y, ColorLine);
     }
 }

@@ -11,7 +11,6 @@
 // handles) is composed over a copy of it in mBuffer.  A partial update only
 // recomposes a rectangle of mBuffer and copies it to the screen.
 
-#include "canvas/bandpainting.h"
 #include "canvas/linething.h"
 #include "canvas/scrollablecanvas.h"
 #include "core/canvasstate.h"
@@ -29,6 +28,13 @@
 class QFontMetrics;
 class QMimeData;
 class SeismogramTraces;
+
+class QPainter;
+class QRectF;
+
+// The part of the plane, in g's own coordinates, that drawing with g can
+// still change: its clip, within its device.  Empty without a device.
+QRectF drawableArea(const QPainter& g);
 
 class SectionCanvas : public ScrollableCanvas, public CanvasState {
     Q_OBJECT
@@ -59,11 +65,6 @@ public:
     // last trace of each row is drawn (and of the points that look the same
     // on one pixel, only the last).
     bool tracesThinned() const;
-
-    // How many bands the traces and points of a screen picture are drawn in
-    // side by side (0: as many as suit the machine); the picture is the
-    // same for any number.
-    int drawingBands = 0;
 
     // The background of the last full paint, and the composition buffer.
     QImage offscreenPicture;
@@ -177,8 +178,7 @@ protected:
     // myTraces, without their labels.
     void drawWiggles(QPainter& g);
     // Draws the labels of the traces drawWiggles draws, in the same order.
-    // They lie right of the plot box, where no trace reaches: they can be
-    // drawn before the traces, or beside them on another thread.
+    // They lie right of the plot box, where no trace reaches.
     void drawTraceLabels(QPainter& g);
     // Draws the polygons with their labels, in index order.  This and
     // drawWiggles are in sectioncanvasshapes.cpp.
@@ -190,29 +190,16 @@ protected:
     virtual QImage newBufferImage(const QSize& size) const;
 
 private:
-    // Where the screen pictures' drawing cost lay, for cutting the next
-    // picture's bands.
-    BandBalance mBandBalance;
-
     // Backgrounds.  newBackground draws a background picture of the
-    // canvas's size (null when memory fails); it reads the canvas alone, and
-    // may run on another thread while nothing changes the canvas.
-    // takeBackground makes a picture so drawn the one shown.
+    // canvas's size (null when memory fails); takeBackground makes a picture
+    // so drawn the one shown.
     QImage newBackground();
     void takeBackground(QImage picture);
     bool backgroundStale() const;
     // The background drawn anew where stale, then the buffer composed over
     // it where stale, so that a paint only shows the buffer; false when
-    // memory fails for the background.  Like newBackground, it may run on
-    // another thread while nothing else touches the canvas.
+    // memory fails for the background.
     bool readyToShow();
-    // Another canvas on the screen whose background is stale and whose
-    // pictures cost no more than one of this canvas's bands: made ready on
-    // one band thread beside this canvas's bands, it is done before them.
-    SectionCanvas* canvasToDrawBeside() const;
-    // Work DrawPlot hands the band threads beside its bands.
-    std::function<void()> mBeside;
-
     // One trace's lobes and outline.
     void drawWiggle(QPainter& g, const WiggleThing& trace);
     // A trace's distance beside the plot box, level with its baseline's row,

@@ -5,7 +5,6 @@
 
 #include "canvas/sectioncanvas.h"
 
-#include "canvas/bandpainting.h"
 #include "core/polygonthing.h"
 #include "core/seismogramtraces.h"
 #include "core/wigglething.h"
@@ -80,9 +79,12 @@ QColor withOpacity(RgbColor colour, double percent)
     return c;
 }
 
-const QPen& borderPen(const FigureShape& figure)
+QPen borderPen(const FigureShape& figure)
 {
-    return threadPen(withOpacity(figure.BorderColor, figure.Border), figure.BorderWidth, Qt::MiterJoin);
+    QPen pen(withOpacity(figure.BorderColor, figure.Border));
+    pen.setWidthF(figure.BorderWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
 }
 
 bool bordered(const FigureShape& figure)
@@ -147,8 +149,8 @@ void drawFigure(QPainter& g, const FigureShape& figure, std::int32_t ox, std::in
         return;
     if (figure.Fill > 0) {
         // The same pixels as filling the path, without its set-up.
-        g.setPen(threadEmptyPen());
-        g.setBrush(threadBrush(withOpacity(figure.FillColor, figure.Fill)));
+        g.setPen(Qt::NoPen);
+        g.setBrush(withOpacity(figure.FillColor, figure.Fill));
         g.drawPolygon(chain, Qt::OddEvenFill);
     }
     if (bordered(figure)) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -137,12 +138,18 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
     const int steps = std::max(total, 1);
     bool ended = false;
     std::exception_ptr failure;
+    // Qt's pool hands the work over and back under locks of its own; these
+    // two do it again where the thread sanitizer can see them.
+    std::atomic<bool> handedOver{false}, handedBack{false};
+    handedOver.store(true, std::memory_order_release);
     QFuture<void> future = QtConcurrent::run([&] {
+        (void)handedOver.load(std::memory_order_acquire);
         try {
             ended = work(progress);
         } catch (...) {
             failure = std::current_exception();
         }
+        handedBack.store(true, std::memory_order_release);
     });
     // The work refers to this frame: however this thread leaves it, the work
     // is told to stop and has ended first.
@@ -184,6 +191,7 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
         future.waitForFinished();
     }
     dialog.reset();
+    (void)handedBack.load(std::memory_order_acquire);
     if (failure)
         std::rethrow_exception(failure);
     return ended && !progress.stop;

@@ -237,28 +237,6 @@ TEST_P(PlotPicturesTest, ScreenPictureAndPageLookAsBefore)
     expectLooksAsBefore(plot()->grab().toImage(), QStringLiteral("plot_tall_") + at);
 }
 
-// The traces and picks are drawn in bands side by side: the picture is the
-// same for any number of bands, inside the plot box too, where the thinned
-// traces of the dense spread are.
-TEST_P(PlotPicturesTest, PictureIsTheSameInAnyNumberOfBands)
-{
-    openSpread(GetParam());
-    if (HasFatalFailure())
-        return;
-    SectionCanvas& canvas = *plot()->myPlotCanvas;
-    const auto drawn = [&](int bands) {
-        canvas.drawingBands = bands;
-        canvas.Refresh();
-        return canvas.grab().toImage();
-    };
-    const QImage whole = drawn(1);
-    for (const int bands : {2, 3, 7, 8, 13, whole.height()}) {
-        const QString diff = differences(drawn(bands), whole, QStringLiteral("plot_bands%1_%2").arg(bands).arg(GetParam()));
-        EXPECT_TRUE(diff.isEmpty()) << bands << " bands: " << diff.toStdString();
-    }
-    canvas.drawingBands = 0;
-}
-
 // Where the traces are thinned (1000 geophones), a point is left out only
 // when a later point of the same look (pixel, symbol, colour, error bars)
 // is drawn over it; elsewhere none is.  Checked against a search of the

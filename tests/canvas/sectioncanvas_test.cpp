@@ -187,38 +187,6 @@ TEST(SectionCanvas, DrawsSymbolsErrorBarsTicksAndTitles)
     EXPECT_GT(darkIn(img, img.rect()).top(), 1);
 }
 
-// Points are drawn in bands side by side: whatever the number of bands, the
-// picture is the one a single painter draws, error bars reaching into the
-// next band, joining lines and the colour a point takes from the point
-// before (drawn in another band or not) included.
-TEST(SectionCanvas, PointsLookTheSameInAnyNumberOfBands)
-{
-    PlotFixture f(460, 400);
-    f.limits(0, 100, 0, 80);
-    std::vector<double> xs, ys, xerr, yerr;
-    std::vector<std::int32_t> kinds, vis;
-    for (int i = 0; i < 400; ++i) {
-        xs.push_back(2 + (i * 37) % 96);
-        ys.push_back(1 + (i * 53 % 780) / 10.0);
-        kinds.push_back(std::vector<std::int32_t>{0, 1, 2, 3, 5, 6, 7, 8, 9}[i % 9]);
-        vis.push_back(std::vector<std::int32_t>{1, 3, 2, 3, 3, 1}[i % 6]);
-        xerr.push_back(i % 5 == 0 ? 3 : 0);
-        yerr.push_back(i % 4 == 0 ? 6 : 0);
-    }
-    f.points(xs, ys, kinds, vis, xerr, yerr);
-    for (const bool lines : {false, true}) {
-        f.canvas.Lines = lines;
-        f.canvas.drawingBands = 1;
-        f.canvas.DataChanged();
-        const QImage whole = f.render();
-        for (const int bands : {2, 5, 8, 17}) {
-            f.canvas.drawingBands = bands;
-            f.canvas.Refresh();
-            EXPECT_TRUE(f.render() == whole) << bands << " bands, lines " << lines;
-        }
-    }
-}
-
 TEST(SectionCanvas, ReversedAxes)
 {
     PlotFixture f;
@@ -499,50 +467,4 @@ TEST(SectionCanvas, ScrollBarsMoveThePlot)
     EXPECT_EQ(c.scTop, 0);
     const QImage img = f.render();
     EXPECT_EQ(img.size(), QSize(460, 326));
-}
-
-// A canvas waiting for a picture that costs little is drawn beside the bands
-// of a costly canvas's picture, on a thread of its own: when its turn comes
-// its picture is ready, and it is the one it draws by itself.
-TEST(SectionCanvas, ACheapPictureIsDrawnBesideACostlyOne)
-{
-    PlotFixture costly(460, 400), cheap(300, 220);
-    costly.limits(0, 100, 0, 80);
-    cheap.limits(0, 100, 0, 80);
-    std::vector<double> xs, ys;
-    std::vector<std::int32_t> kinds, vis;
-    for (int i = 0; i < 20000; ++i) {
-        xs.push_back(2 + (i * 37) % 96);
-        ys.push_back(1 + (i * 53 % 780) / 10.0);
-        kinds.push_back(std::vector<std::int32_t>{3, 5, 7, 9}[i % 4]);
-        vis.push_back(1);
-    }
-    costly.points(xs, ys, kinds, vis);
-    cheap.points({10, 50, 90}, {20, 40, 60}, {7, 3, 0}, {1, 1, 2}, {4, 0, 0}, {0, 6, 0});
-    costly.canvas.show();
-    cheap.canvas.show();
-    costly.canvas.DataChanged();
-    cheap.canvas.DataChanged();
-    // Each learns what its pictures cost.
-    costly.render();
-    cheap.render();
-    cheap.canvas.Refresh();
-    const QImage alone = cheap.render();
-    const QImage aloneBackground = cheap.canvas.offscreenPicture;
-
-    cheap.canvas.Refresh();
-    costly.canvas.Refresh();
-    const qint64 stale = cheap.canvas.offscreenPicture.cacheKey();
-    costly.render();
-    EXPECT_NE(cheap.canvas.offscreenPicture.cacheKey(), stale) << "drawn beside the costly picture";
-    EXPECT_TRUE(cheap.canvas.offscreenPicture == aloneBackground);
-    EXPECT_TRUE(cheap.render() == alone);
-
-    // Hidden, it waits for its own turn.
-    cheap.canvas.hide();
-    cheap.canvas.Refresh();
-    costly.canvas.Refresh();
-    const qint64 hidden = cheap.canvas.offscreenPicture.cacheKey();
-    costly.render();
-    EXPECT_EQ(cheap.canvas.offscreenPicture.cacheKey(), hidden);
 }
