@@ -1,17 +1,18 @@
 #include "platform/atomicfile.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
-#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,52 +23,86 @@ constexpr int nameAttempts = 16;
 constexpr char nameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int randomLength = 6;
 
+// What a failed system call means to the user, in words that follow "could
+// not be saved to ...: ".
+QString reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+        return QStringLiteral("the folder may not be written");
+    case EPERM:
+        return QStringLiteral("the system does not allow it");
+    case EROFS:
+        return QStringLiteral("the disk may only be read");
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    case EFBIG:
+        return QStringLiteral("the file would be larger than the system allows");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("there is no such folder");
+    case ELOOP:
+        return QStringLiteral("it leads through too many links");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    default: {
+        // The rarer failures in the system's own words.
+        QString words = QString::fromLocal8Bit(std::strerror(error));
+        if (!words.isEmpty())
+            words[0] = words[0].toLower();
+        return words;
+    }
+    }
+}
+
+QString notAFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is a device, not a file");
+}
+
 // The file that a save to path replaces: the end of its chain of symbolic
-// links, which need not exist yet.  Nothing when the chain never ends.
-std::optional<QString> endOfLinks(const QString& path)
+// links, which need not exist yet.  A chain that comes back to one of its
+// links, or that is longer than the system would follow, has no such file.
+struct EndOfLinks {
+    QString path;
+    bool throughLink = false;
+    QString problem;
+};
+
+EndOfLinks endOfLinks(const QString& path)
 {
     QFileInfo info(path);
-    for (int hop = 0; info.isSymLink(); ++hop) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    int hop = 0;
+    for (; info.isSymLink(); ++hop) {
+        struct stat link {};
+        if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &link) == 0 &&
+            !seen.emplace(link.st_dev, link.st_ino).second)
+            return {{}, true, QStringLiteral("it is a link that leads round in a circle")};
         if (hop == maxLinkHops)
-            return std::nullopt;
+            return {{}, true, QStringLiteral("it leads through too many links")};
         info.setFile(info.symLinkTarget());
     }
-    return info.absoluteFilePath();
+    return {info.absoluteFilePath(), hop > 0, {}};
 }
 
-// The new text is written under a name of this writer's own beside the file
-// (hidden, with the file's name in it), so that a save killed before its
-// rename leaves only names that the next save of that file can recognise as
-// its own and remove: ".model.txt.sondrix-" and six letters or digits.
-QString namePrefix(const QString& fileName)
+// A hidden name beside the file, with its name in it where that fits, so
+// that a save killed before its last step leaves a name the user can place:
+// ".model.txt.sondrix-" and six letters or digits.
+QByteArray newName(const QByteArray& folder, const QString& fileName)
 {
-    return QLatin1Char('.') + fileName + QStringLiteral(".sondrix-");
-}
-
-QString randomName(const QString& fileName)
-{
-    QString name = namePrefix(fileName);
+    QByteArray name = QFile::encodeName(QLatin1Char('.') + fileName + QStringLiteral(".sondrix-"));
+    if (name.size() + randomLength > NAME_MAX)
+        name = ".sondrix-";
     for (int i = 0; i < randomLength; ++i)
-        name += QLatin1Char(nameCharacters[QRandomGenerator::global()->bounded(int(sizeof nameCharacters) - 1)]);
-    return name;
-}
-
-// Removes what earlier saves of the file, killed before their rename, left
-// beside it: plain files of this user under exactly the writer's own names.
-void removeLeftovers(const QDir& folder, const QString& fileName)
-{
-    const QRegularExpression own(QStringLiteral("^%1[A-Za-z0-9]{%2}$")
-                                     .arg(QRegularExpression::escape(namePrefix(fileName)))
-                                     .arg(randomLength));
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!own.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::unlink(path.constData());
-    }
+        name += nameCharacters[QRandomGenerator::global()->bounded(int(sizeof nameCharacters) - 1)];
+    return folder + '/' + name;
 }
 
 bool writeAll(int fd, std::string_view text)
@@ -78,6 +113,8 @@ bool writeAll(int fd, std::string_view text)
         const ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;
         if (written <= 0)
             return false;
         data += written;
@@ -88,25 +125,25 @@ bool writeAll(int fd, std::string_view text)
 
 // A new file for the text in the target's folder: unnamed where the system
 // allows it (so that a save killed while writing leaves nothing behind),
-// otherwise under a name of the writer's own.
+// otherwise under a new name that no other file has.
 struct NewFile {
     int fd = -1;
     QByteArray name;   // empty while unnamed
 };
 
-NewFile createNewFile(const QDir& folder, const QString& fileName, mode_t mode)
+NewFile createNewFile(const QByteArray& folder, const QString& fileName, mode_t mode)
 {
     NewFile f;
 #ifdef O_TMPFILE
     // The unnamed file is given its name through /proc.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        f.fd = ::open(QFile::encodeName(folder.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        f.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (f.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
             return f;
     }
 #endif
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QByteArray name = QFile::encodeName(folder.filePath(randomName(fileName)));
+        const QByteArray name = newName(folder, fileName);
         f.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (f.fd >= 0) {
             f.name = name;
@@ -118,14 +155,15 @@ NewFile createNewFile(const QDir& folder, const QString& fileName, mode_t mode)
     return f;
 }
 
-// Gives an unnamed file a name of the writer's own beside the target.
-bool nameNewFile(NewFile& f, const QDir& folder, const QString& fileName)
+// Gives an unnamed file a new name beside the target; a name that is taken
+// is never replaced.
+bool nameNewFile(NewFile& f, const QByteArray& folder, const QString& fileName)
 {
     if (!f.name.isEmpty())
         return true;
     const QByteArray source = "/proc/self/fd/" + QByteArray::number(f.fd);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QByteArray name = QFile::encodeName(folder.filePath(randomName(fileName)));
+        const QByteArray name = newName(folder, fileName);
         if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             f.name = name;
             return true;
@@ -136,51 +174,82 @@ bool nameNewFile(NewFile& f, const QDir& folder, const QString& fileName)
     return false;
 }
 
+// The new file belongs to whom the old one did, as far as the system lets
+// this user give it away: root to anyone, an owner to another of the groups
+// they are in.  Otherwise it stays the user's own, and the save goes on.
+void keepOwner(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return;
+    [[maybe_unused]] const int groupKept = ::fchown(fd, uid_t(-1), old.st_gid);
+}
+
+// The save itself: nothing when it worked, otherwise why not.
+QString save(const QString& path, std::string_view text)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file was named");
+    // A link is written through: the file at the end of its chain is the one
+    // replaced, and the link stays.
+    const EndOfLinks target = endOfLinks(path);
+    if (!target.problem.isEmpty())
+        return target.problem;
+    const QFileInfo file(target.path);
+    const QByteArray fileName = QFile::encodeName(file.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+
+    // Only a file is replaced, and only one the user may change; a folder, a
+    // pipe or a device in its place stays as it is.
+    struct stat old {};
+    const bool replacing = ::stat(fileName.constData(), &old) == 0;
+    if (!replacing && errno != ENOENT)
+        return errno == EACCES ? QStringLiteral("the folder may not be opened") : reasonFor(errno);
+    if (replacing) {
+        if (S_ISDIR(old.st_mode))
+            return target.throughLink ? QStringLiteral("it is a link to a folder")
+                                      : QStringLiteral("a folder of that name is in the way");
+        if (!S_ISREG(old.st_mode))
+            return notAFile(old.st_mode);
+        if (::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0)
+            return errno == EACCES ? QStringLiteral("the file may only be read") : reasonFor(errno);
+    }
+
+    // Until it has the old file's owner and permissions, only this user may
+    // read the new one.
+    NewFile f = createNewFile(folder, file.fileName(), replacing ? 0600 : 0666);
+    if (f.fd < 0)
+        return reasonFor(errno);
+    int error = 0;
+    const auto check = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno != 0 ? errno : EIO;
+        return done;
+    };
+    // Every write is checked, and the data reach the disk (where some file
+    // systems only then report that it is full) before the new file takes
+    // the old one's place.  The mode is set after the owner, whose change
+    // clears the set-user and set-group bits.
+    bool ok = check(writeAll(f.fd, text));
+    if (ok && replacing) {
+        keepOwner(f.fd, old);
+        ok = check(::fchmod(f.fd, old.st_mode & 07777) == 0);
+    }
+    ok = ok && check(::fsync(f.fd) == 0) && check(nameNewFile(f, folder, file.fileName()));
+    ok = check(::close(f.fd) == 0) && ok;
+    ok = ok && check(::rename(f.name.constData(), fileName.constData()) == 0);
+    if (!ok && !f.name.isEmpty())
+        ::unlink(f.name.constData());
+    return ok ? QString() : reasonFor(error);
+}
+
 } // namespace
 
 bool writeWholeFile(const QString& path, std::string_view text, QString* problem)
 {
+    const QString why = save(path, text);
     if (problem)
-        problem->clear();
-    if (path.isEmpty())
-        return false;
-    // A link is written through: the file at the end of its chain is the one
-    // replaced, and the link stays.  A chain that never ends has no such
-    // file, and the link is not replaced either.
-    const std::optional<QString> resolved = endOfLinks(path);
-    if (!resolved) {
-        if (problem)
-            *problem = QStringLiteral("it is a link that leads round in a circle");
-        return false;
-    }
-    const QFileInfo target(*resolved);
-    // A folder is never replaced by a file, nor a file the user may not change.
-    if (target.isDir() || (target.exists() && !target.isWritable()))
-        return false;
-    const QDir folder = target.absoluteDir();
-    const QString fileName = target.fileName();
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-
-    // The new file gets the old one's permissions; until then only its owner
-    // may read it.
-    struct stat old {};
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
-    removeLeftovers(folder, fileName);
-    NewFile f = createNewFile(folder, fileName, replacing ? 0600 : 0666);
-    if (f.fd < 0)
-        return false;
-    // Every write is checked, and the data reach the disk (where some file
-    // systems only then report that it is full) before the new file takes
-    // the old one's place.
-    bool ok = writeAll(f.fd, text) && ::fsync(f.fd) == 0;
-    if (ok && replacing)
-        ok = ::fchmod(f.fd, old.st_mode & 07777) == 0;
-    ok = ok && nameNewFile(f, folder, fileName);
-    ok = ::close(f.fd) == 0 && ok;
-    ok = ok && ::rename(f.name.constData(), targetName.constData()) == 0;
-    if (!ok && !f.name.isEmpty())
-        ::unlink(f.name.constData());
-    return ok;
+        *problem = why;
+    return why.isEmpty();
 }
 
 QString notSavedMessage(const QString& what, const QString& path, const QString& problem)

@@ -347,7 +347,7 @@ TEST_F(DataCommandsTest, ClosingWithUnsavedPicksAsks)
     scripted().answer(Prompts::Save);
     scripted().answer(path("no such folder/picks.txt"));
     EXPECT_FALSE(d->close());
-    EXPECT_EQ(scripted().asked.last(), "message: The data could not be saved to \"picks.txt\".");
+    EXPECT_EQ(scripted().asked.last(), "message: The data could not be saved to \"picks.txt\": there is no such folder.");
     EXPECT_TRUE(d->changed());
     EXPECT_TRUE(d->isWindowModified());
     EXPECT_EQ(m->myDataWindow, d);
@@ -491,7 +491,7 @@ TEST_F(DataCommandsTest, AFullDiskFailsTheSaveAndKeepsTheModifiedMark)
         chooseInData("FileSaveData");
     }
     EXPECT_EQ(scripted().asked.filter("message: "),
-              QStringList({"message: The data could not be saved to \"picks.txt\"."}));
+              QStringList({"message: The data could not be saved to \"picks.txt\": the file would be larger than the system allows."}));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"picks.txt"}));

@@ -33,7 +33,7 @@ TEST(ProcessSetup, ASavePastTheFileSizeLimitIsReportedAndTheProgramGoesOn)
         setrlimit(RLIMIT_FSIZE, &small);
         const bool modelSaved = m->SaveModel(path);
         const bool reported =
-            scripted().asked == QStringList{"message: The model could not be saved to \"model.txt\"."};
+            scripted().asked == QStringList{"message: The model could not be saved to \"model.txt\": the file would be larger than the system allows."};
         const bool prefsSaved = writePrefs(prefsDefaults());
         std::_Exit(!modelSaved && reported && !prefsSaved ? 0 : 1);
     };

@@ -198,7 +198,7 @@ TEST_F(ModelCommandsTest, AFullDiskFailsTheSaveAndKeepsTheModifiedMark)
         ASSERT_TRUE(full.active());
         choose("FileSaveModel");
     }
-    EXPECT_EQ(scripted().asked.filter("message: "), QStringList({"message: The model could not be saved to \"model.txt\"."}));
+    EXPECT_EQ(scripted().asked.filter("message: "), QStringList({"message: The model could not be saved to \"model.txt\": the file would be larger than the system allows."}));
     EXPECT_EQ(readFile(path).toUtf8(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"model.txt"}));
     EXPECT_TRUE(w->changed);

@@ -540,7 +540,7 @@ TEST_F(PlotWindowTest, CopySaveAndPrintThePicture)
     scripted().clear();
     scripted().answer(dir.filePath("no/such/folder/plot.png"));
     EXPECT_FALSE(plot->_FileSaveModel_Action());
-    EXPECT_EQ(scripted().asked.last(), "message: The picture could not be saved to \"plot.png\".");
+    EXPECT_EQ(scripted().asked.last(), "message: The picture could not be saved to \"plot.png\": there is no such folder.");
     // No picture of a collapsed plot.
     plot->myPlotCanvas->resize(0, 0);
     scripted().clear();

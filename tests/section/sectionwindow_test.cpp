@@ -357,7 +357,7 @@ TEST_F(SectionWindowTest, SaveAsWritesAPictureOfThePlot)
     scripted().clear();
     scripted().answer(dir.filePath("missing/section.png"));
     EXPECT_FALSE(window->_FileSaveModel_Action());
-    EXPECT_EQ(scripted().asked.last(), "message: The picture could not be saved to \"section.png\".");
+    EXPECT_EQ(scripted().asked.last(), "message: The picture could not be saved to \"section.png\": there is no such folder.");
 }
 
 TEST_F(SectionWindowTest, CopyPutsThePictureOnTheClipboard)
