@@ -50,8 +50,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"})
         if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
-            std::fprintf(stderr, "The font \"%s\" is missing (scripts/setup.sh installs it): tests that measure "
-                            "text or compare pictures may fail.\n", family);
+            std::fprintf(stderr,
+                         "The font \"%s\" is missing (scripts/setup.sh installs it): tests that measure text "
+                         "or compare pictures may fail.\n",
+                         family);
     useSetUpFonts();
 
     auto prompts = std::make_unique<ScriptedPrompts>();
