@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,83 @@ TEST_F(ModelTableTest, AddLayerInKilometres)
     EXPECT_EQ(w->layers[1].thickness, 10000);
     EXPECT_EQ(w->cellText(0, 1), "10");
     EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(4000.0005 / 1000)));
+}
+
+TEST_F(ModelTableTest, NumbersInTheLayerListStayWholeOnOneLine)
+{
+    // The first layer of a field model, in kilometres: "0.00399528895038919"
+    // (with km/s, the speeds have as many digits).
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 1, "3.99528895038919");
+    typeIntoCell(0, 2, "349.470947236772");
+    typeIntoCell(1, 1, "12.9001459565076");
+    typeIntoCell(1, 2, "1051.34412804146");
+    QTableWidget* t = w->layerTable;
+    const QFontMetrics fm(t->font());
+    // The window at its least width; no row selected, so that only the text
+    // is dark.
+    w->resize(w->minimumSize().width(), w->height());
+    t->clearSelection();
+    t->setCurrentIndex(QModelIndex());
+    // Each number's cell, drawn: its ink is one line high and as wide as the
+    // whole text (nothing wrapped, nothing cut to an ellipsis), and the
+    // cell's column holds it.
+    auto expectWholeOnOneLine = [&](int row, int column, const char* what) {
+        SCOPED_TRACE(what);
+        const QString text = w->cellText(row, column);
+        t->scrollTo(t->model()->index(row, column));
+        QApplication::processEvents();
+        const QRect cellRect = t->visualRect(t->model()->index(row, column));
+        EXPECT_GE(t->columnWidth(column), fm.horizontalAdvance(text)) << text.toStdString();
+        const QImage cellImage = t->viewport()->grab(cellRect).toImage();
+        int top = cellImage.height(), bottom = -1, left = cellImage.width(), right = -1;
+        for (int y = 0; y < cellImage.height(); ++y)
+            for (int x = 0; x < cellImage.width(); ++x)
+                if (qGray(cellImage.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << text.toStdString();
+        EXPECT_LE(bottom - top + 1, fm.height()) << text.toStdString();
+        EXPECT_GE(right - left + 1, fm.horizontalAdvance(text) - fm.averageCharWidth()) << text.toStdString();
+    };
+    for (int units = 0; units < 2; ++units) {
+        if (units == 1) {
+            w->changeToKilometers();
+            w->changeToKps();
+        }
+        QApplication::processEvents();
+        w->grab().save(testOutputPath(units == 0 ? "modeltable_long_numbers.png" : "modeltable_long_numbers_km.png"));
+        expectWholeOnOneLine(0, 1, "thickness");
+        expectWholeOnOneLine(0, 2, "velocity");
+        expectWholeOnOneLine(1, 1, "thickness");
+        expectWholeOnOneLine(2, 2, "half-space velocity");
+    }
+    // A list narrower than its numbers scrolls sideways to each of them.
+    t->resize(240, t->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(t->horizontalScrollBar()->isVisible());
+    expectWholeOnOneLine(0, 1, "thickness, scrolled");
+    expectWholeOnOneLine(0, 2, "velocity, scrolled");
+    t->grab().save(testOutputPath("modeltable_long_numbers_scrolled.png"));
+    EXPECT_EQ(w->cellText(0, 1), qs(Str(3.99528895038919 / 1000)));
+
+    // Where the numbers fit, the columns share the list's width equally.
+    w->changeToMeters();
+    w->changeToMps();
+    typeIntoCell(0, 1, "4");
+    typeIntoCell(1, 1, "13");
+    w->resize(600, w->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
+    EXPECT_NEAR(t->columnWidth(0), t->viewport()->width() / 3.0, 1);
+    EXPECT_NEAR(t->columnWidth(1), t->viewport()->width() / 3.0, 1);
 }
 
 TEST_F(ModelTableTest, CellEditsAreStoredOrRefused)
