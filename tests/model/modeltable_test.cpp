@@ -908,9 +908,10 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
     typeIntoCell(0, 2, "fast");
     EXPECT_EQ(w->cellText(0, 2), "1234.56789");
 
-    // Fields: the keystrokes store what they can; when the edit ends, by
-    // Return, Tab or the focus going elsewhere, a text that does not read as
-    // the stored value gives way to it, with a beep.
+    // Fields: the keystrokes store the number the text starts with, without a
+    // beep; when the edit ends, by Return, Tab or the focus going elsewhere, a
+    // text that does not read as the stored value gives way to it, with a
+    // beep.
     struct FieldCase {
         QLineEdit* field;
         const char* typed;
@@ -920,6 +921,7 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
     };
     const FieldCase cases[] = {
         {w->EditNumGeophones, "12abc", 0, "12", 12},
+        {w->EditNumGeophones, "4a8", 2, "4", 4},
         {w->EditNumGeophones, "14", 1, "14", 14},
         {w->EditShotOffset, "abc", 1, "0", 0},
         {w->EditShotOffset, "7,5", 2, "7", 7},
@@ -934,8 +936,15 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
         c.field->setFocus();
         // Typed over the whole text (the count field is never empty).
         c.field->selectAll();
-        QTest::keyClicks(c.field, c.typed);
         scripted().beeps = 0;
+        QTest::keyClicks(c.field, c.typed);
+        const auto stored = [&]() -> double {
+            return c.field == w->EditNumGeophones ? w->numGeophone
+                   : c.field == w->EditShotOffset ? w->shotOffset
+                                                  : w->spacing;
+        };
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(scripted().beeps, 0);
         if (c.finish == 0)
             QTest::keyClick(c.field, Qt::Key_Return);
         else if (c.finish == 1)
@@ -945,10 +954,7 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
         QApplication::processEvents();
         EXPECT_EQ(c.field->text(), c.shown);
         EXPECT_EQ(scripted().beeps, c.field->text() == c.typed ? 0 : 1);
-        const double stored = c.field == w->EditNumGeophones ? w->numGeophone
-                              : c.field == w->EditShotOffset ? w->shotOffset
-                                                             : w->spacing;
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(stored(), c.stored);
     }
     // With kilometres shown the spacing comes back in kilometres.
     w->changeToKilometers();
