@@ -6,6 +6,7 @@
 #include "dialogs/alertwindow.h"
 #include "dialogs/unixbutton.h"
 #include "model/layercelldelegate.h"
+#include "model/layercolumns.h"
 #include "platform/atomicfile.h"
 #include "platform/backgroundwork.h"
 #include "platform/filetypes.h"
@@ -214,7 +215,8 @@ void ModelTable::CreateControls()
     layerTable->setSelectionMode(QAbstractItemView::SingleSelection);
     layerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     layerTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    layerTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the numbers need more room than the list has.
+    layerTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layerTable->setDragEnabled(false);
     layerTable->setSortingEnabled(false);
     layerTable->setTabKeyNavigation(false);
@@ -224,6 +226,7 @@ void ModelTable::CreateControls()
         QStringLiteral("Change layer thickness and wavespeed; add or delete layers with buttons."));
     mDelegate = new LayerCellDelegate(this);
     layerTable->setItemDelegate(mDelegate);
+    new LayerColumns(layerTable);
     placeControl(layerTable, 9, 95, 449, 134, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     AddLayerButton = button("AddLayerButton", QStringLiteral("Add Layer"));

@@ -31,6 +31,8 @@ protected:
         App::instance().PageSettings.clear();
         App::instance().hooks = savedHooks;
         App::instance().setApplicationFolder(QString());
+        // The open event chose the program's fonts from those installed.
+        useSetUpFonts();
     }
     App::Hooks savedHooks;
 };

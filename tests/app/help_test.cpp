@@ -61,6 +61,8 @@ protected:
         WindowRegistry::instance().clearExitRequest();
         scripted().clear();
         scripted().openedUrls.clear();
+        // The open event chose the program's fonts from those installed.
+        useSetUpFonts();
     }
     // Starts the application as the program does, from a program folder
     // that has a copy of the help beside it, or none.

@@ -109,6 +109,8 @@ protected:
     void SetUp() override
     {
         Utilities::pulseLength = 0.015;
+        // The pictures are kept as the set-up's fonts draw them.
+        useSetUpFonts();
         Menu::instance().setText(QStringLiteral("ViewDataPoints"), QStringLiteral("&Hide Data Points"));
         DataWindowTest::SetUp();
     }

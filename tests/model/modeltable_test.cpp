@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,83 @@ TEST_F(ModelTableTest, AddLayerInKilometres)
     EXPECT_EQ(w->layers[1].thickness, 10000);
     EXPECT_EQ(w->cellText(0, 1), "10");
     EXPECT_EQ(w->cellText(0, 2), qs(Utilities::formattedString(4000.0005 / 1000)));
+}
+
+TEST_F(ModelTableTest, NumbersInTheLayerListStayWholeOnOneLine)
+{
+    // The first layer of a field model, in kilometres: "0.00399528895038919"
+    // (with km/s, the speeds have as many digits).
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    QTest::mouseClick(w->AddLayerButton, Qt::LeftButton);
+    typeIntoCell(0, 1, "3.99528895038919");
+    typeIntoCell(0, 2, "349.470947236772");
+    typeIntoCell(1, 1, "12.9001459565076");
+    typeIntoCell(1, 2, "1051.34412804146");
+    QTableWidget* t = w->layerTable;
+    const QFontMetrics fm(t->font());
+    // The window at its least width; no row selected, so that only the text
+    // is dark.
+    w->resize(w->minimumSize().width(), w->height());
+    t->clearSelection();
+    t->setCurrentIndex(QModelIndex());
+    // Each number's cell, drawn: its ink is one line high and as wide as the
+    // whole text (nothing wrapped, nothing cut to an ellipsis), and the
+    // cell's column holds it.
+    auto expectWholeOnOneLine = [&](int row, int column, const char* what) {
+        SCOPED_TRACE(what);
+        const QString text = w->cellText(row, column);
+        t->scrollTo(t->model()->index(row, column));
+        QApplication::processEvents();
+        const QRect cellRect = t->visualRect(t->model()->index(row, column));
+        EXPECT_GE(t->columnWidth(column), fm.horizontalAdvance(text)) << text.toStdString();
+        const QImage cellImage = t->viewport()->grab(cellRect).toImage();
+        int top = cellImage.height(), bottom = -1, left = cellImage.width(), right = -1;
+        for (int y = 0; y < cellImage.height(); ++y)
+            for (int x = 0; x < cellImage.width(); ++x)
+                if (qGray(cellImage.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << text.toStdString();
+        EXPECT_LE(bottom - top + 1, fm.height()) << text.toStdString();
+        EXPECT_GE(right - left + 1, fm.horizontalAdvance(text) - fm.averageCharWidth()) << text.toStdString();
+    };
+    for (int units = 0; units < 2; ++units) {
+        if (units == 1) {
+            w->changeToKilometers();
+            w->changeToKps();
+        }
+        QApplication::processEvents();
+        w->grab().save(testOutputPath(units == 0 ? "modeltable_long_numbers.png" : "modeltable_long_numbers_km.png"));
+        expectWholeOnOneLine(0, 1, "thickness");
+        expectWholeOnOneLine(0, 2, "velocity");
+        expectWholeOnOneLine(1, 1, "thickness");
+        expectWholeOnOneLine(2, 2, "half-space velocity");
+    }
+    // A list narrower than its numbers scrolls sideways to each of them.
+    t->resize(240, t->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(t->horizontalScrollBar()->isVisible());
+    expectWholeOnOneLine(0, 1, "thickness, scrolled");
+    expectWholeOnOneLine(0, 2, "velocity, scrolled");
+    t->grab().save(testOutputPath("modeltable_long_numbers_scrolled.png"));
+    EXPECT_EQ(w->cellText(0, 1), qs(Str(3.99528895038919 / 1000)));
+
+    // Where the numbers fit, the columns share the list's width equally.
+    w->changeToMeters();
+    w->changeToMps();
+    typeIntoCell(0, 1, "4");
+    typeIntoCell(1, 1, "13");
+    w->resize(600, w->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
+    EXPECT_NEAR(t->columnWidth(0), t->viewport()->width() / 3.0, 1);
+    EXPECT_NEAR(t->columnWidth(1), t->viewport()->width() / 3.0, 1);
 }
 
 TEST_F(ModelTableTest, CellEditsAreStoredOrRefused)
@@ -830,9 +908,10 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
     typeIntoCell(0, 2, "fast");
     EXPECT_EQ(w->cellText(0, 2), "1234.56789");
 
-    // Fields: the keystrokes store what they can; when the edit ends, by
-    // Return, Tab or the focus going elsewhere, a text that does not read as
-    // the stored value gives way to it, with a beep.
+    // Fields: the keystrokes store the number the text starts with, without a
+    // beep; when the edit ends, by Return, Tab or the focus going elsewhere, a
+    // text that does not read as the stored value gives way to it, with a
+    // beep.
     struct FieldCase {
         QLineEdit* field;
         const char* typed;
@@ -842,6 +921,7 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
     };
     const FieldCase cases[] = {
         {w->EditNumGeophones, "12abc", 0, "12", 12},
+        {w->EditNumGeophones, "4a8", 2, "4", 4},
         {w->EditNumGeophones, "14", 1, "14", 14},
         {w->EditShotOffset, "abc", 1, "0", 0},
         {w->EditShotOffset, "7,5", 2, "7", 7},
@@ -856,8 +936,15 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
         c.field->setFocus();
         // Typed over the whole text (the count field is never empty).
         c.field->selectAll();
-        QTest::keyClicks(c.field, c.typed);
         scripted().beeps = 0;
+        QTest::keyClicks(c.field, c.typed);
+        const auto stored = [&]() -> double {
+            return c.field == w->EditNumGeophones ? w->numGeophone
+                   : c.field == w->EditShotOffset ? w->shotOffset
+                                                  : w->spacing;
+        };
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(scripted().beeps, 0);
         if (c.finish == 0)
             QTest::keyClick(c.field, Qt::Key_Return);
         else if (c.finish == 1)
@@ -867,10 +954,7 @@ TEST_F(ModelTableTest, FinishedEditsShowTheValueTheModelHolds)
         QApplication::processEvents();
         EXPECT_EQ(c.field->text(), c.shown);
         EXPECT_EQ(scripted().beeps, c.field->text() == c.typed ? 0 : 1);
-        const double stored = c.field == w->EditNumGeophones ? w->numGeophone
-                              : c.field == w->EditShotOffset ? w->shotOffset
-                                                             : w->spacing;
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(stored(), c.stored);
     }
     // With kilometres shown the spacing comes back in kilometres.
     w->changeToKilometers();

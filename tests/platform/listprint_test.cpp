@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,18 +36,24 @@ TEST(ListPrinting, RulesAndReturnedHeightOnOnePage)
     const ListContents l = threeColumns(1, "50%,25%,25%");
     const int next = printListbox(l, &g, nullptr, 20, 72);
 
+    // A line of text takes the height the drawn text has, which with some
+    // fonts is a pixel more than the font's rounded height.
+    auto lineHeight = [&](const QString& text) {
+        return static_cast<int>(std::ceil(g.boundingRect(QRectF(0, 0, 600, 400), Qt::AlignLeft, text).height()));
+    };
     g.setFont(printFont(12, 72, true));
-    const int ruleY = 20 + g.fontMetrics().height() + 6;
+    const int ruleY = 20 + lineHeight(QStringLiteral("Thickness (m)")) + 6;
     g.setFont(printFont(12, 72, false));
     const int h = g.fontMetrics().height();
     const int rowY = ruleY + h;
+    const int rowH = lineHeight(QStringLiteral("500"));
     // With no rows: the heading row and its rule only.
     QImage spare(610, 400, QImage::Format_ARGB32_Premultiplied);
     QPainter g2(&spare);
     EXPECT_EQ(printListbox(threeColumns(0, "50%,25%,25%"), &g2, nullptr, 20, 72), ruleY + h);
     g2.end();
     g.end();
-    EXPECT_EQ(next, rowY + h + 4);
+    EXPECT_EQ(next, rowY + rowH + 4);
 
     const QRgb black = qRgb(0, 0, 0);
     EXPECT_EQ(page.pixel(100, ruleY), black);              // heading rule across the page

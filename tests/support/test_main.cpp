@@ -1,9 +1,13 @@
 #include "support/testsupport.h"
 
+#include "core/utilities.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +26,16 @@ QString testOutputPath(const QString& name)
     return dir.filePath(name);
 }
 
+void useSetUpFonts()
+{
+    QFont widgets = QApplication::font();
+    widgets.setFamily(QStringLiteral("DejaVu Sans"));
+    QApplication::setFont(widgets);
+    Utilities::fontmono = "DejaVu Sans Mono";
+    Utilities::fontserif = "DejaVu Serif";
+    Utilities::fontsans = "DejaVu Sans";
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -34,6 +48,13 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"})
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            std::fprintf(stderr,
+                         "The font \"%s\" is missing (scripts/setup.sh installs it): tests that measure text "
+                         "or compare pictures may fail.\n",
+                         family);
+    useSetUpFonts();
 
     auto prompts = std::make_unique<ScriptedPrompts>();
     g_scripted = prompts.get();
