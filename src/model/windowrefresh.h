@@ -22,7 +22,7 @@ public:
     // Brings every open window up to date with next (calculated here) or,
     // without it, with the model as it is, shown in units.  Long work - the
     // calculation, the Plot window's traces, the Data window's model times -
-    // runs on the thread pool behind the progress dialog, into a model and
+    // runs on a thread of its own behind the progress dialog, into a model and
     // window updates of its own; only then is next swapped in for the model,
     // takeOver runs (the model window shows the change) and each window
     // shows its own.  False, with the model and every window as they were,

@@ -3,16 +3,15 @@
 #include "platform/prompts.h"
 
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,62 +135,59 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
     const RunningWork running(progress);
     const QPointer<QWidget> dialogOwner(owner);
     const int steps = std::max(total, 1);
+    QEventLoop loop;
+    std::unique_ptr<QProgressDialog> dialog;
+    // Without a delay the dialog is up before the work starts.
+    if (progressDelay().count() <= 0)
+        dialog = showProgressDialog(label, steps, progress, dialogOwner);
+    std::atomic<bool> finished{false};
     bool ended = false;
     std::exception_ptr failure;
-    // Qt's pool hands the work over and back under locks of its own; these
-    // two do it again where the thread sanitizer can see them.
-    std::atomic<bool> handedOver{false}, handedBack{false};
-    handedOver.store(true, std::memory_order_release);
-    QFuture<void> future = QtConcurrent::run([&] {
-        (void)handedOver.load(std::memory_order_acquire);
-        try {
-            ended = work(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        handedBack.store(true, std::memory_order_release);
-    });
-    // The work refers to this frame: however this thread leaves it, the work
-    // is told to stop and has ended first.
-    const struct WaitOnTheWayOut {
+    // A thread of its own rather than Qt's pool: the thread sanitizer sees a
+    // thread's start and join, but not the hand-over inside Qt's pool, and
+    // would take the work's own data for unguarded.  The thread is joined
+    // (after being told to stop) however this function is left.
+    struct StopAndJoin {
         CalculationProgress& progress;
-        QFuture<void>& future;
-        ~WaitOnTheWayOut()
+        std::jthread thread;
+        ~StopAndJoin()
         {
-            if (!future.isFinished()) {
-                progress.stop = true;
-                future.waitForFinished();
-            }
+            progress.stop = true;
         }
-    } waitOnTheWayOut{progress, future};
+    } worker{progress, std::jthread([&] {
+                 try {
+                     ended = work(progress);
+                 } catch (...) {
+                     failure = std::current_exception();
+                 }
+                 // Set before the wake-up is posted: a wait that starts after
+                 // this point sees it and does not start.  The wake-up is
+                 // made and delivered by Qt alone (not by a functor of ours
+                 // that the thread sanitizer would see change threads).
+                 finished = true;
+                 QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+             })};
 
-    QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-
-    std::unique_ptr<QProgressDialog> dialog;
     // First a short wait without a dialog, in which nothing but painting and
     // timers runs: no click or key can change what the work started from.
-    if (progressDelay().count() > 0 && !future.isFinished()) {
+    if (!dialog && !finished) {
         QTimer delay;
         delay.setSingleShot(true);
         QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
         delay.start(progressDelay());
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!future.isFinished()) {
-        dialog = showProgressDialog(label, steps, progress, dialogOwner);
+    if (!finished) {
+        if (!dialog)
+            dialog = showProgressDialog(label, steps, progress, dialogOwner);
         loop.exec();
     }
     // An event loop ends at once while the program is quitting: the work is
     // then stopped and waited for here.
-    if (!future.isFinished()) {
+    if (!finished)
         progress.stop = true;
-        future.waitForFinished();
-    }
+    worker.thread.join();
     dialog.reset();
-    (void)handedBack.load(std::memory_order_acquire);
     if (failure)
         std::rethrow_exception(failure);
     return ended && !progress.stop;

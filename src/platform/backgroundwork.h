@@ -1,6 +1,6 @@
 #pragma once
-// Long work off the window thread.  The work runs on Qt's thread pool while
-// the caller waits with the event loop running, so the windows keep
+// Long work off the window thread.  The work runs on a thread of its own
+// while the caller waits with the event loop running, so the windows keep
 // painting; work not done within progressDelay() shows Qt's progress dialog,
 // modal, with Cancel.  While long work runs no program window closes and the
 // program does not quit: a close or quit asks the work to stop, as Cancel
@@ -17,7 +17,7 @@ class QWidget;
 
 // Runs work, which counts its steps (up to total) in progress.done, ends
 // early once progress.stop is set and answers false when it did: here and
-// now when it is short, else on a pool thread as described above.  True when
+// now when it is short, else on a thread of its own as described above.  True when
 // it ran to its end and nobody stopped it; an exception thrown by the work is
 // thrown again here.  The dialog goes through the prompts, centred over
 // owner.  work reads only what nobody changes meanwhile: the windows only
