@@ -57,8 +57,9 @@ case "$mode" in
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
   tsan)
-    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDRIX_SANITIZE_THREAD=ON \
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDRIX_SANITIZE_THREAD=ON \
       -DSONDRIX_BUILD_BENCH=OFF
+    cmake --build build-tsan -j "$jobs" -t test_core test_platform test_app
     export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
     export QT_QPA_PLATFORM=offscreen
     # The calculation's own threads; long work with its Cancel, closes and
