@@ -243,6 +243,8 @@ TEST_F(PlotPrintTest, PrintedLobesAreTheLobesTheScreenShows)
                         flat[t][std::size_t(c)] = false;
                 }
     }
+    // A lobe's foot on the page may lean a sample interval (here about a
+    // column and a half) further along the baseline than on the screen.
     constexpr int kBeside = 3;
     const auto shownFlat = [&](std::size_t t, int c) {
         for (int n = c - kBeside; n <= c + kBeside; ++n)
