@@ -120,6 +120,9 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
         x_top = layout->x_top;
         y_top = layout->y_top;
         y_bottom = layout->y_bottom;
+        // The ranges stay: the scales grow as the plot box does.
+        screenPixelOnPageX = double(x_top - x_bottom) / (screen.x_top - screen.x_bottom);
+        screenPixelOnPageY = double(y_bottom - y_top) / (screen.y_bottom - screen.y_top);
         set_Scales();
 
         DrawPlot(g);
@@ -139,9 +142,10 @@ bool SectionCanvas::PrintPicture(QPainter& g, std::int32_t left, std::int32_t ri
     y_top = screen.y_top;
     y_bottom = screen.y_bottom;
     dpi = screenDpi;
+    screenPixelOnPageX = screenPixelOnPageY = 1;
+    printingNow = false;
     if (layout)
         set_Scales();
-    printingNow = false;
     return layout.has_value();
 }
 

@@ -68,6 +68,9 @@ public:
 
     std::int32_t symbolSize = 0;
     bool printingNow = false;
+    // While a page is printed: the page pixels that one pixel of the screen
+    // plot becomes, across and down (the page's scales over the screen's).
+    double screenPixelOnPageX = 1, screenPixelOnPageY = 1;
 
     // Shapes, used from index 1.
     std::vector<std::shared_ptr<LineThing>> mLines{nullptr};

@@ -2,6 +2,7 @@
 
 #include "core/shapethingimpl.h"
 
+#include <cmath>
 #include <memory>
 
 template class ShapeThing<WiggleThing, double>;
@@ -205,6 +206,34 @@ void verticalLobes(const std::vector<Vertex>& v, FigureShape& fill)
     line(0, ly, 0, 0);
 }
 
+// On paper the lobes are built in page pixels, finer than the screen's.
+// Where the trace runs a hair off its baseline (from time 0 to its first
+// pulse, whose first sample is not quite zero, or from the tail of
+// overlapping pulses across to the next) they would hold a long sliver less
+// than half a screen pixel high: the screen fills no pixel of it, a printer
+// fills every pixel it touches, a dark streak along the baseline.  On a
+// page a corner that close to the baseline counts as on it; the screen's
+// lobes are left as they are.
+double baselineHair(const CanvasState* canvas, bool vertical)
+{
+    if (!canvas || !canvas->printingNow)
+        return 0.0;
+    return 0.5 * (vertical ? canvas->screenPixelOnPageX : canvas->screenPixelOnPageY);
+}
+
+void layOnBaseline(std::vector<Vertex>& v, bool vertical, double hair)
+{
+    if (!(hair > 0) || v.empty())
+        return;
+    // The outline starts on the baseline.
+    const double base = vertical ? v.front().x : 0.0;
+    for (Vertex& p : v) {
+        double& across = vertical ? p.x : p.y;
+        if (std::abs(across - base) < hair)
+            across = base;
+    }
+}
+
 }  // namespace
 
 void WiggleThing::rebuildFigure()
@@ -237,6 +266,7 @@ void WiggleThing::rebuildFigure()
     myFigure = outline;
 
     auto lobes = shapedetail::newFigure(myColor, 100, myColor);
+    layOnBaseline(builder.vertices, verticalOrient, baselineHair(mySectionCanvas, verticalOrient));
     if (verticalOrient)
         verticalLobes(builder.vertices, *lobes);
     else

@@ -126,6 +126,8 @@ TEST_F(PlotCanvas, PrintedPageAndScreenLayoutRestored)
     EXPECT_DOUBLE_EQ(canvas->scale_x, sx);
     EXPECT_EQ(canvas->canvasDpi(), 72);
     EXPECT_FALSE(canvas->printingNow);
+    EXPECT_EQ(canvas->screenPixelOnPageX, 1);
+    EXPECT_EQ(canvas->screenPixelOnPageY, 1);
     EXPECT_EQ(line->x_left, screenLine.x_left);
     EXPECT_EQ(line->y_right, screenLine.y_right);
 

@@ -183,6 +183,42 @@ TEST_F(TraceFigure, NothingInsideLeavesTheBaselineUnfilled)
     }
 }
 
+// A trace that runs a hair above its baseline for a long way before its
+// lobe (as from time 0 to a first pulse whose first sample is not quite
+// zero): on a page, where a screen pixel is several page pixels, a corner
+// less than half a screen pixel off the baseline counts as on it, so the
+// lobes hold no sliver the screen could not show.  On the screen, and for a
+// corner half a screen pixel off or more, the lobes are as ever; the
+// outline always follows the points.
+TEST_F(TraceFigure, OnAPageHairThinSliversAreNotFilled)
+{
+    setScreenPoints(trace, {0, 100, 160, 170, 180, 190, 200}, {0, 80, 79.5, 70, 80, 85, 80});
+    const auto lobesWith = [&](const FigureSegment& second) {
+        return Segments{{-50, 0, 0, 0},   second,          {60, 0, 70, -10},  {70, -10, 80, 0},
+                        {80, 0, 100, 0},  {100, 0, 100, 0}, {100, 0, 100, 0}, {100, 0, 150, 0},
+                        {150, 0, -50, 0}, {-50, 0, -50, 0}, {-50, 0, -50, 0}};
+    };
+    const Segments sliver = lobesWith({0, 0, 60, -0.5f});
+    const Segments flat = lobesWith({0, 0, 60, 0});
+    struct Case {
+        bool printing;
+        double screenPixel;  // page pixels
+        Segments expected;
+    };
+    Segments onScreen;
+    for (const Case& c : {Case{false, 1, sliver}, Case{false, 4, sliver}, Case{true, 2, flat},
+                          Case{true, 1, sliver}, Case{true, 0.5, sliver}}) {
+        canvas.printingNow = c.printing;
+        canvas.screenPixelOnPageX = canvas.screenPixelOnPageY = c.screenPixel;
+        trace.rebuildFigure();
+        EXPECT_EQ(lobes(), c.expected) << c.printing << " " << c.screenPixel;
+        if (onScreen.empty())
+            onScreen = outline();
+        EXPECT_EQ(outline(), onScreen);
+    }
+    EXPECT_EQ(onScreen.at(1), (FigureSegment{0, 0, 60, -0.5f}));
+}
+
 TEST_F(TraceFigure, EdgesAndDirections)
 {
     // A point on the left edge is inside.
