@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-LayerColumns::LayerColumns(QTableView* table) : QObject(table), mTable(table)
+LayerColumns::LayerColumns(QTableView* table) : QObject(table), mTable(table), mViewport(table->viewport())
 {
     // A number broken over two lines, or cut short by an ellipsis, reads as
     // another number.
@@ -19,7 +19,7 @@ LayerColumns::LayerColumns(QTableView* table) : QObject(table), mTable(table)
     connect(model, &QAbstractItemModel::rowsInserted, this, &LayerColumns::fitLater);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &LayerColumns::fitLater);
     connect(model, &QAbstractItemModel::modelReset, this, &LayerColumns::fitLater);
-    table->viewport()->installEventFilter(this);
+    mViewport->installEventFilter(this);
     table->installEventFilter(this);
 }
 
@@ -86,9 +86,12 @@ void LayerColumns::place()
 bool LayerColumns::eventFilter(QObject* object, QEvent* event)
 {
     // A new size shares the room anew; the cells need what they needed.
-    if (object == mTable->viewport() && event->type() == QEvent::Resize)
+    // Only the objects are compared: a table on its way out is no longer a
+    // table, and its events still come here.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && object == mViewport)
         place();
-    else if (object == mTable && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    else if ((type == QEvent::FontChange || type == QEvent::StyleChange) && object == mTable)
         fitLater();
     return QObject::eventFilter(object, event);
 }

@@ -29,6 +29,7 @@ private:
     void place();
 
     QTableView* mTable;
+    QObject* mViewport;
     std::vector<int> mNeeded;  // the width each column's texts need
     bool mPending = false;
 };
