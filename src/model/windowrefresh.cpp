@@ -97,13 +97,16 @@ bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits
     if (!finished)
         return false;
 
-    // The old model goes once the windows have let go of it, and only when
-    // the event loop comes round again: freeing a large one takes a while.
+    // The old model goes once the windows have let go of it, when the event
+    // loop comes round again, and on a thread of its own: the system takes a
+    // few hundred milliseconds to take back a large model's memory.
     if (next) {
         auto old = std::make_shared<EarthModel>(std::exchange(mModel, std::move(*next)));
         if (spareable(*old))
             mSparePhones = std::move(old->phones);
-        QTimer::singleShot(0, mOwner.window(), [old] {});
+        QTimer::singleShot(0, mOwner.window(), [this, old]() mutable {
+            mLettingGo = std::jthread([model = std::move(old)]() mutable { model.reset(); });
+        });
     }
     if (takeOver)
         takeOver();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class WindowRefresh {
@@ -39,6 +40,8 @@ private:
     // and read by no window: the next calculation's geophones reuse their
     // memory rather than ask for a thousand vectors anew.
     std::vector<geophone> mSparePhones;
+    // Lets go of the last model replaced; joined before the next one goes.
+    std::jthread mLettingGo;
 };
 
 // The layers, the spread and the geophones (times and all) of a model as a
