@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -282,14 +283,25 @@ std::int32_t SectionCanvas::traceLabelRoom() const
 {
     const QFontMetrics fm(sansFont(9));
     std::int32_t widest = 0;
+    // Neighbouring traces mostly share their text, their distances rounded
+    // alike: a text is measured once for each run of it.
+    std::string last;
+    bool measured = false;
+    const auto measure = [&](double distance) {
+        std::string text = Utilities::formattedString(distance);
+        if (measured && text == last)
+            return;
+        widest = std::max(widest, fm.horizontalAdvance(qs(text)));
+        last = std::move(text);
+        measured = true;
+    };
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (labelled(myWiggles[i]))
-            widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(myWiggles[i]->y_raw[1]))));
+            measure(myWiggles[i]->y_raw[1]);
     if (myTraces)
         for (std::size_t t = 1; t <= myTraces->size(); ++t)
             if (myTraces->arrivalCount(t) > 0)
-                widest = std::max(widest,
-                                  fm.horizontalAdvance(qs(Utilities::formattedString(myTraces->baseline(t)))));
+                measure(myTraces->baseline(t));
     // As drawTraceLabels places them: 4 pixels right of the plot box.
     return widest > 0 ? 4 + widest : 0;
 }
