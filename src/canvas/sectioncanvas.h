@@ -177,8 +177,10 @@ protected:
     // Draws the seismogram traces of the background, myWiggles then
     // myTraces, without their labels.
     void drawWiggles(QPainter& g);
-    // Draws the labels of the traces drawWiggles draws, in the same order.
-    // They lie right of the plot box, where no trace reaches.
+    // Draws the labels of the traces drawWiggles draws, in the same order,
+    // where they stand apart: of labels whose text would overlap, only
+    // those labelsStandingApart keeps.  They lie right of the plot box,
+    // where no trace reaches.
     void drawTraceLabels(QPainter& g);
     // Draws the polygons with their labels, in index order.  This and
     // drawWiggles are in sectioncanvasshapes.cpp.
@@ -202,9 +204,6 @@ private:
     bool readyToShow();
     // One trace's lobes and outline.
     void drawWiggle(QPainter& g, const WiggleThing& trace);
-    // A trace's distance beside the plot box, level with its baseline's row,
-    // in g's font, whose ascent is labelAscent.
-    void drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen, int labelAscent);
     void drawVerticalAxis(QPainter& g, std::int32_t tick, double d);
     void drawHorizontalAxis(QPainter& g, std::int32_t tick);
 

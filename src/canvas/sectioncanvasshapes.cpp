@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -203,19 +206,9 @@ void SectionCanvas::drawWiggle(QPainter& g, const WiggleThing& trace)
         drawFigure(g, *trace.myFigure, ox, oy);
 }
 
-void SectionCanvas::drawTraceLabel(QPainter& g, double distance, double row, const QPen& labelPen,
-                                   int labelAscent)
-{
-    // The trace's distance, beside the plot's right edge.
-    g.setPen(labelPen);
-    g.drawText(Int32(double(x_top) + 4), Int32(row + labelAscent / 2.0), qs(Utilities::formattedString(distance)));
-}
-
 void SectionCanvas::drawWiggles(QPainter& g)
 {
     g.save();
-    // No text: every question to a font waits on a lock that all threads
-    // share, and traces are drawn in bands side by side.
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (myWiggles[i])
             drawWiggle(g, *myWiggles[i]);
@@ -244,23 +237,39 @@ void SectionCanvas::drawWiggles(QPainter& g)
 
 void SectionCanvas::drawTraceLabels(QPainter& g)
 {
-    g.save();
     const QFont font = sansFont(9);
     const QFontMetrics fm(font);
-    const int ascent = fm.ascent();
-    g.setFont(font);
-    const QPen labelPen(QColor(QRgb(0x000000)));
+    // Every label of the plot in drawing order, each level with its trace's
+    // row, whether it shows or not: the labels that stand apart are then the
+    // same wherever the plot is scrolled.
+    std::vector<double> distances, baselines;
+    const auto add = [&](double distance, double row) {
+        distances.push_back(distance);
+        baselines.push_back(row + fm.ascent() / 2.0);
+    };
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (labelled(myWiggles[i]))
-            drawTraceLabel(g, myWiggles[i]->y_raw[1], myWiggles[i]->y[1], labelPen, ascent);
+            add(myWiggles[i]->y_raw[1], myWiggles[i]->y[1]);
     if (myTraces && myTraces->size() > 0) {
-        // A label reaches a text height beyond its trace's row.
-        const QRectF rows = drawnArea(g);
-        for (const std::size_t t : tracesInView(*myTraces, *this, rows.top(), rows.bottom(), fm.height() + 2.0))
-            if (myTraces->arrivalCount(t) > 0) {
-                const double distance = myTraces->baseline(t);
-                drawTraceLabel(g, distance, YSreal(distance), labelPen, ascent);
-            }
+        constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+        for (const std::size_t t : tracesInView(*myTraces, *this, -kEverywhere, kEverywhere, 0))
+            if (myTraces->arrivalCount(t) > 0)
+                add(myTraces->baseline(t), YSreal(myTraces->baseline(t)));
+    }
+    if (baselines.empty())
+        return;
+    g.save();
+    g.setFont(font);
+    g.setPen(QColor(QRgb(0x000000)));
+    // The traces' distances beside the plot's right edge, where their text
+    // reaches the rows drawn.
+    const QRectF rows = drawnArea(g);
+    const std::int32_t x = Int32(double(x_top) + 4);
+    for (const std::size_t i : labelsStandingApart(baselines, fm.height())) {
+        const double baseline = baselines[i];
+        if (baseline + fm.descent() + 1 < rows.top() || baseline - fm.ascent() - 1 > rows.bottom())
+            continue;
+        g.drawText(x, Int32(baseline), qs(Utilities::formattedString(distances[i])));
     }
     g.restore();
 }
@@ -274,14 +283,25 @@ std::int32_t SectionCanvas::traceLabelRoom() const
 {
     const QFontMetrics fm(sansFont(9));
     std::int32_t widest = 0;
+    // Neighbouring traces mostly share their text, their distances rounded
+    // alike: a text is measured once for each run of it.
+    std::string last;
+    bool measured = false;
+    const auto measure = [&](double distance) {
+        std::string text = Utilities::formattedString(distance);
+        if (measured && text == last)
+            return;
+        widest = std::max(widest, fm.horizontalAdvance(qs(text)));
+        last = std::move(text);
+        measured = true;
+    };
     for (std::size_t i = 1; i < myWiggles.size(); ++i)
         if (labelled(myWiggles[i]))
-            widest = std::max(widest, fm.horizontalAdvance(qs(Utilities::formattedString(myWiggles[i]->y_raw[1]))));
+            measure(myWiggles[i]->y_raw[1]);
     if (myTraces)
         for (std::size_t t = 1; t <= myTraces->size(); ++t)
             if (myTraces->arrivalCount(t) > 0)
-                widest = std::max(widest,
-                                  fm.horizontalAdvance(qs(Utilities::formattedString(myTraces->baseline(t)))));
-    // As drawTraceLabel places them: 4 pixels right of the plot box.
+                measure(myTraces->baseline(t));
+    // As drawTraceLabels places them: 4 pixels right of the plot box.
     return widest > 0 ? 4 + widest : 0;
 }

@@ -151,3 +151,24 @@ std::vector<std::size_t> tracesInView(const SeismogramTraces& traces, const Canv
     }
     return shown;
 }
+
+std::vector<std::size_t> labelsStandingApart(const std::vector<double>& baselines, double textHeight)
+{
+    std::vector<std::size_t> kept;
+    if (baselines.empty())
+        return kept;
+    const auto apart = [&](std::size_t a, std::size_t b) {
+        return std::abs(std::floor(baselines[a]) - std::floor(baselines[b])) >= textHeight;
+    };
+    for (std::size_t i = 0; i < baselines.size(); ++i)
+        if (kept.empty() || apart(kept.back(), i))
+            kept.push_back(i);
+    const std::size_t last = baselines.size() - 1;
+    if (kept.back() != last) {
+        while (kept.size() > 1 && !apart(kept.back(), last))
+            kept.pop_back();
+        if (apart(kept.back(), last))
+            kept.push_back(last);
+    }
+    return kept;
+}

@@ -9,7 +9,8 @@
 //
 // Beside it, the choice of the traces a drawing shows: those that can reach
 // the rows being drawn and, where the plot holds more traces than it has
-// pixel rows, only the last trace drawn in each row.
+// pixel rows, only the last trace drawn in each row; and of their labels,
+// those that stand apart.
 
 #include "core/progress.h"
 #include "core/seismogram.h"
@@ -97,3 +98,16 @@ bool tracesOutnumberRows(const SeismogramTraces& traces, const CanvasState& canv
 // drawn over it, and every arrival's curve runs on through its neighbours.
 std::vector<std::size_t> tracesInView(const SeismogramTraces& traces, const CanvasState& canvas, double top,
                                       double bottom, double margin);
+
+// Of labels one text line tall (textHeight rows), their baselines at the
+// rows given (unrounded) in drawing order, those that stand apart: indices
+// into baselines, in order.  Two labels overlap where the whole rows their
+// baselines lie in are fewer than textHeight apart; rows are taken whole
+// downwards, so that the same labels stand apart wherever the plot is
+// scrolled by whole pixels.  The walk keeps a label that stands apart from
+// the last one kept, so the first label always stays; the last label,
+// which marks the far end of the spread, then takes the place of the kept
+// label it overlaps, unless that is the first.  The rows run one way along
+// the spread, so that a label apart from the last one kept is apart from
+// all.
+std::vector<std::size_t> labelsStandingApart(const std::vector<double>& baselines, double textHeight);

@@ -1,5 +1,6 @@
 // The compact traces: the same samples as the traces built whole, the memory
-// they take, a stopped build, and the choice of the traces a drawing shows.
+// they take, a stopped build, the choice of the traces a drawing shows and of
+// the labels that stand apart.
 
 #include "core/canvasstate.h"
 #include "core/numbers.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -186,4 +191,102 @@ TEST(TracesInView, ThinnedToOneTraceARowAndNoArrivalLeavesTheView)
             EXPECT_LE(x, std::max(xa, xb) + 1) << g << " arrival " << k;
         }
     }
+}
+
+namespace {
+
+// The pixel rows a label's text takes: its ascent above the row its
+// baseline lies in and the rest of its height below, height rows in all.
+std::vector<std::int64_t> textRows(double baseline, std::int32_t height)
+{
+    const std::int32_t ascent = height * 3 / 4;
+    const auto row = static_cast<std::int64_t>(std::floor(baseline));
+    std::vector<std::int64_t> rows;
+    for (std::int32_t r = 0; r < height; ++r)
+        rows.push_back(row - ascent + r);
+    return rows;
+}
+
+bool shareRows(double a, double b, std::int32_t height)
+{
+    const std::vector<std::int64_t> ra = textRows(a, height), rb = textRows(b, height);
+    return std::any_of(ra.begin(), ra.end(), [&](std::int64_t r) { return std::count(rb.begin(), rb.end(), r) > 0; });
+}
+
+} // namespace
+
+// Labels a step apart (up or down the plot, in fractions of a pixel or
+// whole ones, from all on one row to far apart, across row 0) checked row
+// by row: no two labels kept share a row, every label left out shares one
+// with a label kept, the first label stays and so does the last unless it
+// shares a row with the first, and the plot scrolled by whole pixels keeps
+// the same labels.  At a whole step the labels kept are every k-th from the
+// first, k the steps a text height takes, with the last in place of the one
+// before it when those two overlap.
+TEST(LabelsStandingApart, OnlyLabelsWhoseTextRowsAreFreeAndTheEndsStay)
+{
+    for (const std::int32_t height : {13, 38})
+        for (const double step : {0.0, 0.4, 1.0, 2.7, 3.0, 12.9, 13.0, 13.1, 29.0, 40.0, -1.0, -2.7, -13.0, -40.0})
+            for (const std::size_t count : {1u, 2u, 3u, 10u, 96u, 1000u}) {
+                SCOPED_TRACE(testing::Message() << count << " labels " << step << " apart, " << height << " tall");
+                // Baselines as the canvas places them, half an ascent below
+                // the trace's row; a quarter pixel off whole rows, so that
+                // adding whole pixels cannot round them into the next row.
+                std::vector<double> baselines;
+                for (std::size_t i = 0; i < count; ++i)
+                    baselines.push_back(100.25 + double(i) * step + (height * 3 / 4) / 2.0);
+                const std::vector<std::size_t> kept = labelsStandingApart(baselines, height);
+                ASSERT_FALSE(kept.empty());
+                EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+                EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end());
+                std::map<std::int64_t, int> taken;
+                for (const std::size_t k : kept)
+                    for (const std::int64_t r : textRows(baselines.at(k), height))
+                        ++taken[r];
+                for (const auto& [r, labels] : taken)
+                    ASSERT_EQ(labels, 1) << "row " << r;
+                for (std::size_t i = 0; i < count; ++i)
+                    if (std::count(kept.begin(), kept.end(), i) == 0) {
+                        const std::vector<std::int64_t> rows = textRows(baselines[i], height);
+                        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](std::int64_t r) { return taken.count(r) > 0; }))
+                            << "label " << i << " left out, though it stands apart";
+                    }
+                EXPECT_EQ(kept.front(), 0u);
+                const std::size_t last = count - 1;
+                const bool lastStays = count == 1 || !shareRows(baselines.front(), baselines.back(), height);
+                EXPECT_EQ(kept.back() == last, lastStays);
+                for (const double shift : {-100000.0, -101.0, 7.0}) {
+                    std::vector<double> scrolled = baselines;
+                    for (double& b : scrolled)
+                        b += shift;
+                    EXPECT_EQ(labelsStandingApart(scrolled, height), kept) << "scrolled by " << shift;
+                }
+
+                const double whole = std::abs(step);
+                if (whole >= 1 && whole == std::floor(whole)) {
+                    const std::size_t k = static_cast<std::size_t>(std::ceil(height / whole));
+                    std::vector<std::size_t> expected;
+                    for (std::size_t i = 0; i <= last; i += k)
+                        expected.push_back(i);
+                    if (expected.back() != last) {
+                        if (double(last - expected.back()) * whole < height && expected.back() != 0)
+                            expected.pop_back();
+                        if (double(last - expected.back()) * whole >= height)
+                            expected.push_back(last);
+                    }
+                    EXPECT_EQ(kept, expected);
+                }
+            }
+}
+
+TEST(LabelsStandingApart, NoLabelsAFlatTextAndFarRows)
+{
+    EXPECT_TRUE(labelsStandingApart({}, 13).empty());
+    // No height: every label stands apart, even on one row.
+    EXPECT_EQ(labelsStandingApart({5, 5, 5}, 0), (std::vector<std::size_t>{0, 1, 2}));
+    // Rows of a far zoom, beyond what 32 bits hold, are far apart.
+    EXPECT_EQ(labelsStandingApart({-3e9, 3e9, 3e9 + 1}, 13), (std::vector<std::size_t>{0, 2}));
+    // Within a row, whatever the fraction: 0.99 and -0.01 lie a row apart.
+    EXPECT_EQ(labelsStandingApart({0.99, -0.01}, 2), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(labelsStandingApart({0.99, -0.01}, 1), (std::vector<std::size_t>{0, 1}));
 }

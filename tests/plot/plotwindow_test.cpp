@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -687,4 +688,146 @@ TEST_F(PlotWindowTest, LongLimitsShowWholeAndTheBottomControlsDoNotOverlap)
     shot.save(testOutputPath("plotwindow_long_limits.png"));
     shot.copy(0, shot.height() - 45, shot.width(), 45).scaled(shot.width() * 3, 135).save(
         testOutputPath("plotwindow_long_limits_strip.png"));
+}
+
+namespace {
+
+// A run of rows that hold ink (a pixel darker than mid-grey) between columns
+// left and right of img.
+struct InkRun {
+    int top = 0;
+    int rows = 0;
+};
+
+std::vector<InkRun> inkRuns(const QImage& img, int left, int right, int top, int bottom)
+{
+    std::vector<InkRun> runs;
+    bool inRun = false;
+    for (int y = std::max(0, top); y <= std::min(bottom, img.height() - 1); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, left); x <= std::min(right, img.width() - 1) && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 128;
+        if (ink && !inRun)
+            runs.push_back({y, 0});
+        if (ink)
+            ++runs.back().rows;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// Each label's ink shorter than a text line, and each a text line or more
+// below the one before: labels that stand apart, not a bar.  Numbers stand
+// on their baseline, so the ends of their ink are as far apart as their
+// baselines; a label cut by the last row checked is not measured.
+void expectLabelsApart(const std::vector<InkRun>& runs, int textHeight, int lastRow)
+{
+    ASSERT_GE(runs.size(), 3u);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const int end = runs[i].top + runs[i].rows;
+        if (end > lastRow)
+            continue;
+        EXPECT_LT(runs[i].rows, textHeight) << "label " << i << " at row " << runs[i].top;
+        if (i > 0) {
+            EXPECT_GE(end - (runs[i - 1].top + runs[i - 1].rows), textHeight) << "label " << i << " at row " << runs[i].top;
+        }
+    }
+}
+
+} // namespace
+
+// 100,000 geophones on the plot's 290 rows: of the distances beside the plot
+// box, only those that stand apart are drawn, the first and the last among
+// them, on the screen, on a printed page at its own resolution, and the same
+// ones wherever the plot is scrolled.
+TEST_F(PlotWindowTest, TraceLabelsOfAHundredThousandGeophonesStandApart)
+{
+    // One arrival a trace keeps the traces small.
+    model.model = layeredModel({{10, 500, 0}, {0, 2000, 0}}, 100000, 10, 10);
+    ::calculateTimes(model.model);
+    model.shown.direct = true;
+    bind();
+    SectionCanvas& c = canvas();
+    ASSERT_EQ(c.myTraces->size(), 100000u);
+    ASSERT_TRUE(c.tracesThinned());
+    const QFontMetrics fm(c.sansFont(9));
+
+    const QImage screen = c.grab().toImage();
+    screen.save(testOutputPath("plotwindow_100000_labels.png"));
+    // Right of the box, down to the bottom of the last label (the time
+    // labels below the box start lower).
+    const int lastRow = c.y_bottom + fm.descent();
+    const std::vector<InkRun> labels = inkRuns(screen, c.x_top + 2, screen.width() - 1, 0, lastRow);
+    expectLabelsApart(labels, fm.height(), lastRow);
+    if (HasFailure())
+        return;
+    // The first and last geophones' distances, beside their traces.
+    const auto baseline = [&](std::size_t g) { return Int32(c.YSreal(c.myTraces->baseline(g)) + fm.ascent() / 2.0); };
+    EXPECT_GE(labels.front().top, baseline(1) - fm.ascent());
+    EXPECT_LE(labels.front().top + labels.front().rows, baseline(1) + fm.descent());
+    EXPECT_GE(labels.back().top, baseline(100000) - fm.ascent());
+    EXPECT_LE(labels.back().top + labels.back().rows, baseline(100000) + fm.descent());
+
+    // A page 6 by 4 inches at 150 dots per inch, whose text is taller.
+    {
+        const int dpi = 150;
+        QImage page(6 * dpi, 4 * dpi, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            ASSERT_TRUE(c.PrintPicture(g, 0, page.width(), dpi));
+        }
+        page.save(testOutputPath("plotwindow_100000_labels_page.png"));
+        // The box by its top and bottom edges, the rows mostly of its
+        // colour (the traces cover its sides; a label's grey edge may be
+        // of that colour too).
+        int edge = page.width(), boxBottom = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            int ticks = 0, right = -1;
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) == c.ColorTicks.rgb()) {
+                    ++ticks;
+                    right = x;
+                }
+            if (ticks > page.width() / 4) {
+                edge = std::min(edge, right);
+                boxBottom = y;
+            }
+        }
+        ASSERT_GT(edge, page.width() / 2);
+        ASSERT_LT(edge, page.width() - 30);
+        QFont pageFont = c.sansFont(9);
+        pageFont.setPixelSize(RoundInt32(9.0 * dpi / 72));
+        const QFontMetrics pm(pageFont);
+        ASSERT_GT(pm.height(), fm.height());
+        const int lastPageRow = boxBottom + pm.descent();
+        expectLabelsApart(inkRuns(page, edge + 2, page.width() - 1, 0, lastPageRow), pm.height(), lastPageRow);
+    }
+
+    // Zoomed in, the label column scrolled into view, then the plot
+    // scrolled down: the labels move up with it, the same ones.
+    const QPoint from(c.width() / 3, c.height() / 3), to(c.width() / 2, c.height() / 2);
+    const Qt::KeyboardModifiers zoomKey = c.ZoomKey == "Shift"     ? Qt::ShiftModifier
+                                          : c.ZoomKey == "Command" ? Qt::ControlModifier
+                                                                   : Qt::AltModifier;
+    QTest::mousePress(&c, Qt::LeftButton, zoomKey, from);
+    QTest::mouseMove(&c, to);
+    QTest::mouseRelease(&c, Qt::LeftButton, zoomKey, to);
+    QApplication::processEvents();
+    ASSERT_FALSE(c.unzoomed);
+    plot->HorzScrollBar->setValue(plot->HorzScrollBar->maximum());
+    QApplication::processEvents();
+    ASSERT_LT(c.x_top + 2, c.width() - 30);
+    const QImage zoomed = c.grab().toImage();
+    zoomed.save(testOutputPath("plotwindow_100000_labels_zoomed.png"));
+    const QRect column(c.x_top + 2, 0, c.width() - (c.x_top + 2), c.height());
+    expectLabelsApart(inkRuns(zoomed, column.left(), column.right(), 0, c.height() - 1), fm.height(), c.height() - 1);
+    const std::int32_t topBefore = c.scTop;
+    plot->VertScrollBar->setValue(plot->VertScrollBar->value() + plot->VertScrollBar->pageStep() / 2);
+    QApplication::processEvents();
+    const int d = topBefore - c.scTop;
+    ASSERT_GT(d, 0);
+    ASSERT_LT(d, c.height() / 2);
+    const QImage scrolled = c.grab().toImage();
+    EXPECT_EQ(scrolled.copy(column.adjusted(0, 0, 0, -d)), zoomed.copy(column.adjusted(0, d, 0, 0)));
 }
