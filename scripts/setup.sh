@@ -57,8 +57,10 @@ case "$mode" in
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
   tsan)
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDRIX_SANITIZE_THREAD=ON \
-      -DSONDRIX_BUILD_BENCH=OFF
+    # Light optimisation and line tables only: the stage must stay short
+    # enough for CI on two cores, and reports still name files and lines.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+      -DSONDRIX_SANITIZE_THREAD=ON -DSONDRIX_BUILD_BENCH=OFF
     cmake --build build-tsan -j "$jobs" -t test_core test_platform test_app
     export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
     export QT_QPA_PLATFORM=offscreen
