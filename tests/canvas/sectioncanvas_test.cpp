@@ -4,11 +4,16 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -467,4 +472,56 @@ TEST(SectionCanvas, ScrollBarsMoveThePlot)
     EXPECT_EQ(c.scTop, 0);
     const QImage img = f.render();
     EXPECT_EQ(img.size(), QSize(460, 326));
+}
+
+namespace {
+
+// How long, in nanoseconds, the process's threads other than this one have
+// run; -1 where the system does not tell.
+std::int64_t otherThreadsRunTime()
+{
+    const std::filesystem::path tasks("/proc/self/task");
+    if (!std::filesystem::exists(tasks / std::to_string(gettid()) / "schedstat"))
+        return -1;
+    std::int64_t total = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        if (task.path().filename() == std::to_string(gettid()))
+            continue;
+        std::ifstream stat(task.path() / "schedstat");
+        std::int64_t ns = 0;
+        if (stat >> ns)
+            total += ns;
+    }
+    return total;
+}
+
+} // namespace
+
+// A picture, however crowded, is drawn on the window thread alone, and no
+// thread of the program works, or keeps itself awake, after it.
+TEST(SectionCanvas, APictureIsDrawnOnTheWindowThreadAlone)
+{
+    PlotFixture f(900, 700);
+    f.limits(0, 100, 0, 80);
+    std::vector<double> xs, ys;
+    std::vector<std::int32_t> kinds, vis;
+    for (int i = 0; i < 20000; ++i) {
+        xs.push_back(2 + (i * 37) % 96);
+        ys.push_back(1 + (i * 53 % 780) / 10.0);
+        kinds.push_back(std::vector<std::int32_t>{3, 5, 7, 9}[i % 4]);
+        vis.push_back(1);
+    }
+    f.points(xs, ys, kinds, vis);
+    f.canvas.DataChanged();
+    f.render();
+    const std::int64_t before = otherThreadsRunTime();
+    if (before < 0)
+        GTEST_SKIP() << "the system does not tell how long each thread ran";
+    for (int i = 0; i < 3; ++i) {
+        f.canvas.Refresh();
+        f.render();
+    }
+    // Long enough for any thread that stays awake after a picture to show.
+    QThread::msleep(20);
+    EXPECT_LT(otherThreadsRunTime() - before, 2'000'000) << "nanoseconds run by other threads";
 }
