@@ -176,7 +176,7 @@ public:
     {
         // A large model's times are read where the model keeps them: it tells
         // the window before its geophones change.
-        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, windowWork(mNext) > longWorkLimit());
+        mTimes = PickTable::gatherModelTimes(mNext, mView, &progress, windowWorkIsLong(mNext));
         return mTimes.complete;
     }
     void commit() override { mCommit(std::move(mTimes)); }
@@ -225,7 +225,7 @@ bool DataWindow::rebuildFromModel(bool closeEmptyFit, const std::function<void()
     // leaves the table as it was.
     const EarthModel& model = m->earthModel();
     const PickTableView shown = view();
-    const bool isLong = windowWork(model) > longWorkLimit();
+    const bool isLong = windowWorkIsLong(model);
     PickTable::ModelTimes times;
     if (!runWork(QStringLiteral("Filling the table of picks..."), std::max(0, model.numGeophone), isLong,
                  [&](CalculationProgress& progress) {

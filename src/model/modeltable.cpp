@@ -1071,7 +1071,7 @@ bool ModelTable::bindPlotWindow(PlotWindowLink& plot)
     std::unique_ptr<WindowUpdate> update = plot.modelDataUpdate(*this, model, displayUnits());
     if (!update)
         return plot.loadModelData(*this);
-    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), windowWork(model) > longWorkLimit(),
+    if (!runWork(QStringLiteral("Building the traces..."), update->steps(), windowWorkIsLong(model),
                  [&](CalculationProgress& progress) { return update->prepare(progress); }, this)) {
         delete plot.window();
         return false;

@@ -23,7 +23,7 @@ bool spareable(const EarthModel& m)
     constexpr double kSpareBytes = 16.0 * 1024 * 1024;
     const double layers = std::max(1, m.halfSpace());
     const double geophones = static_cast<double>(m.phones.size());
-    return windowWork(m) <= longWorkLimit() &&
+    return !windowWorkIsLong(m) &&
            geophones * (2 * layers * sizeof(double) + sizeof(geophone)) <= kSpareBytes;
 }
 

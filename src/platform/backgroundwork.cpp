@@ -98,6 +98,11 @@ void setLongWorkLimit(double items)
     longWorkSetting() = items;
 }
 
+bool windowWorkIsLong(const EarthModel& m)
+{
+    return windowWork(m) > longWorkLimit();
+}
+
 std::chrono::milliseconds progressDelay()
 {
     return delaySetting();

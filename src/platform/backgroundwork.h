@@ -6,6 +6,7 @@
 // program does not quit: a close or quit asks the work to stop, as Cancel
 // does, and comes once the work has ended (ProgramWindow, WindowRegistry).
 
+#include "core/earthmodel.h"
 #include "core/progress.h"
 
 #include <QString>
@@ -38,6 +39,10 @@ void stopLongWorkThen(QObject* context, std::function<void()> then);
 // thread: four million items, unless set otherwise (tests do).
 double longWorkLimit();
 void setLongWorkLimit(double items);
+// Whether a window's work for m is long: it then runs behind the progress
+// dialog, and the Plot and Data windows read m's times where m keeps them
+// rather than copying them.
+bool windowWorkIsLong(const EarthModel& m);
 
 // How long work may run before the progress dialog shows: half a second,
 // unless set otherwise (tests do).

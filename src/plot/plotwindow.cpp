@@ -289,7 +289,7 @@ PlotWindow::ModelInputs PlotWindow::modelInputs(ModelWindowLink& mt, const Earth
     const int n = std::max(0, model.numGeophone);
     // A large model's arrivals are not copied but read from the model, which
     // tells this window before its geophones change.
-    if (windowWork(model) > longWorkLimit())
+    if (windowWorkIsLong(model))
         in.holding = TraceHolding::Borrowed;
     if (n >= 1 && model.phones.size() > static_cast<std::size_t>(n)) {
         const double a = model.phones[1].x, b = model.phones[static_cast<std::size_t>(n)].x;
@@ -543,7 +543,7 @@ void PlotWindow::buildWiggles()
     in.traces.yMax = c.y_Max;
     const EarthModel& model = m->earthModel();
     std::shared_ptr<const SeismogramTraces> traces;
-    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), windowWork(model) > longWorkLimit(),
+    if (!runWork(QStringLiteral("Building the traces..."), std::max(0, model.numGeophone), windowWorkIsLong(model),
                  [&](CalculationProgress& progress) {
                      traces = std::make_shared<const SeismogramTraces>(model, pulse, in.traces, &progress, in.holding);
                      return traces->built();
