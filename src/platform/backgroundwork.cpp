@@ -1,16 +1,22 @@
 #include "platform/backgroundwork.h"
 
+#include "platform/menu.h"
 #include "platform/prompts.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,13 +68,101 @@ public:
     RunningWork& operator=(const RunningWork&) = delete;
 };
 
-// The dialog is modal, so Cancel is the one control that works.  Its bar is
-// set from a timer: the dialog's own setValue would run the event loop from
-// inside this one.
+// While long work runs, input, shortcuts and changes of focus reach no
+// widget but the progress dialog's: a field that loses the focus when the
+// dialog takes it, a click or a key that a timer's window would take, can
+// run no handler that writes what the work reads.  Painting, timers and
+// posted events still run.
+class InputForTheDialogOnly : public QObject {
+public:
+    InputForTheDialogOnly() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputForTheDialogOnly() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputForTheDialogOnly(const InputForTheDialogOnly&) = delete;
+    InputForTheDialogOnly& operator=(const InputForTheDialogOnly&) = delete;
+
+    QPointer<QWidget> dialog;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!heldBack(event->type(), watched->isWidgetType()))
+            return false;
+        for (const QObject* o = watched; o; o = o->parent())
+            if (dialog && o == dialog.data())
+                return false;
+        return true;
+    }
+
+private:
+    static bool heldBack(QEvent::Type type, bool widget)
+    {
+        switch (type) {
+        // Shortcuts go to actions and QShortcut objects, not to widgets.
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::FocusAboutToChange:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // The system's windows pass them on to their widgets, where they
+            // are held back.
+            return widget;
+        default:
+            return false;
+        }
+    }
+};
+
+// The worker's "done", recorded on the window thread whenever it arrives: a
+// wait that has not begun yet sees it and does not begin, whatever ran
+// events in between.  Posted by name, so that Qt alone makes and delivers it
+// (the thread sanitizer cannot see the hand-over inside Qt's libraries).
+class WakeUp : public QObject {
+    Q_OBJECT
+public:
+    explicit WakeUp(QEventLoop& loop) : mLoop(loop) {}
+    bool woken() const { return mWoken; }
+
+public slots:
+    void wake()
+    {
+        mWoken = true;
+        mLoop.quit();
+    }
+
+private:
+    QEventLoop& mLoop;
+    bool mWoken = false;
+};
+
+// The dialog is modal, so Cancel is the one control that works, and the
+// quit shortcut, which stops the work and quits once it has stopped.  Its
+// bar is set from a timer: the dialog's own setValue would run the event
+// loop from inside this one.  It has no parent: the caller alone owns it,
+// however the owner's life runs.
 std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int steps, CalculationProgress& progress,
                                                     QWidget* owner)
 {
-    auto dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps, owner);
+    auto dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps);
     dialog->setObjectName(QStringLiteral("ProgressDialog"));
     dialog->setWindowTitle(programName());
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -82,8 +176,37 @@ std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int st
     QObject::connect(update, &QTimer::timeout, bar,
                      [&progress, bar, steps] { bar->setValue(std::clamp(progress.done.load(), 0, steps)); });
     update->start(100);
+    if (const QAction* quit = Menu::instance().item(QStringLiteral("FileQuit")); quit && !quit->shortcut().isEmpty()) {
+        auto* shortcut = new QShortcut(quit->shortcut(), dialog.get());
+        QObject::connect(shortcut, &QShortcut::activated, dialog.get(),
+                         [] { Menu::instance().dispatch(QStringLiteral("FileQuit")); });
+    }
+    if (owner) {
+        dialog->adjustSize();
+        dialog->move(owner->frameGeometry().center() - dialog->rect().center());
+    }
     prompts().showProgress(*dialog);
     return dialog;
+}
+
+// Tells the user why work could not be finished; what it was to change stays
+// as it was.
+void reportFailure(const std::exception_ptr& failure)
+{
+    QString why;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        prompts().message(QStringLiteral(
+            "There is not enough memory for this work, so it was stopped and nothing was changed. Close other "
+            "programs, or use fewer geophones or layers, then try again."));
+        return;
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    prompts().message(QStringLiteral("The work could not be finished, so it was stopped and nothing was changed.") +
+                      (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
 }
 
 } // namespace
@@ -130,70 +253,96 @@ void stopLongWorkThen(QObject* context, std::function<void()> then)
     state.afterwards.emplace_back(context, std::move(then));
 }
 
+void finishEditing()
+{
+    if (QWidget* editing = QApplication::focusWidget())
+        editing->clearFocus();
+}
+
 bool runWork(const QString& label, int total, bool isLong, const std::function<bool(CalculationProgress&)>& work,
              QWidget* owner)
 {
     CalculationProgress progress;
-    if (!isLong)
-        return work(progress);
+    bool ended = false;
+    std::exception_ptr failure;
+    const auto body = [&] {
+        try {
+            ended = work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    const auto outcome = [&] {
+        if (failure) {
+            reportFailure(failure);
+            return false;
+        }
+        return ended && !progress.stop;
+    };
+    if (!isLong) {
+        body();
+        return outcome();
+    }
+    // One long work at a time: the window thread waits for the first one
+    // further down the stack, and what it reads must not change under it.
+    if (longWorkRunning())
+        return false;
 
     const RunningWork running(progress);
+    InputForTheDialogOnly inputForTheDialog;
     const QPointer<QWidget> dialogOwner(owner);
     const int steps = std::max(total, 1);
     QEventLoop loop;
-    std::unique_ptr<QProgressDialog> dialog;
-    // Without a delay the dialog is up before the work starts.
-    if (progressDelay().count() <= 0)
-        dialog = showProgressDialog(label, steps, progress, dialogOwner);
-    std::atomic<bool> finished{false};
-    bool ended = false;
-    std::exception_ptr failure;
+    WakeUp wakeUp(loop);
     // A thread of its own rather than Qt's pool: the thread sanitizer sees a
     // thread's start and join, but not the hand-over inside Qt's pool, and
-    // would take the work's own data for unguarded.  The thread is joined
-    // (after being told to stop) however this function is left.
-    struct StopAndJoin {
+    // would take the work's own data for unguarded.
+    std::jthread worker;
+    try {
+        worker = std::jthread([&] {
+            body();
+            QMetaObject::invokeMethod(&wakeUp, "wake", Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or system limit): the work runs here,
+        // the windows waiting for it.
+        body();
+        return outcome();
+    }
+    // However this function is left, the work is told to stop and joined.
+    const struct StopAndJoin {
         CalculationProgress& progress;
-        std::jthread thread;
+        std::jthread& worker;
         ~StopAndJoin()
         {
             progress.stop = true;
+            if (worker.joinable())
+                worker.join();
         }
-    } worker{progress, std::jthread([&] {
-                 try {
-                     ended = work(progress);
-                 } catch (...) {
-                     failure = std::current_exception();
-                 }
-                 // Set before the wake-up is posted: a wait that starts after
-                 // this point sees it and does not start.  The wake-up is
-                 // made and delivered by Qt alone (not by a functor of ours
-                 // that the thread sanitizer would see change threads).
-                 finished = true;
-                 QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-             })};
+    } stopAndJoin{progress, worker};
 
-    // First a short wait without a dialog, in which nothing but painting and
-    // timers runs: no click or key can change what the work started from.
-    if (!dialog && !finished) {
+    std::unique_ptr<QProgressDialog> dialog;
+    if (progressDelay().count() > 0) {
+        // First a short wait without the dialog, in which no input comes.
         QTimer delay;
         delay.setSingleShot(true);
         QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
         delay.start(progressDelay());
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!wakeUp.woken())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!finished) {
-        if (!dialog)
-            dialog = showProgressDialog(label, steps, progress, dialogOwner);
-        loop.exec();
+    if (!wakeUp.woken() || progressDelay().count() <= 0) {
+        dialog = showProgressDialog(label, steps, progress, dialogOwner);
+        inputForTheDialog.dialog = dialog.get();
+        if (!wakeUp.woken())
+            loop.exec();
     }
     // An event loop ends at once while the program is quitting: the work is
     // then stopped and waited for here.
-    if (!finished)
+    if (!wakeUp.woken())
         progress.stop = true;
-    worker.thread.join();
+    worker.join();
     dialog.reset();
-    if (failure)
-        std::rethrow_exception(failure);
-    return ended && !progress.stop;
+    return outcome();
 }
+#include "backgroundwork.moc"

@@ -1,0 +1,99 @@
+#include "support/injectedfailures.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <new>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+std::atomic<int> threadStartsToFail{0};
+std::atomic<int> threadStartsFailed{0};
+
+std::atomic<int> allocationsToFail{0};
+std::atomic<int> allocationsFailed{0};
+// The thread whose allocations never fail (the one that armed the failures).
+std::atomic<std::thread::id> sparedThread;
+
+// Takes one of the failures still to come, if any.
+bool takeOne(std::atomic<int>& left)
+{
+    int n = left.load(std::memory_order_relaxed);
+    while (n > 0 && !left.compare_exchange_weak(n, n - 1))
+        ;
+    return n > 0;
+}
+
+} // namespace
+
+FailingThreadStarts::FailingThreadStarts(int count)
+{
+    threadStartsFailed = 0;
+    threadStartsToFail = count;
+}
+
+FailingThreadStarts::~FailingThreadStarts()
+{
+    threadStartsToFail = 0;
+}
+
+int FailingThreadStarts::failed() const
+{
+    return threadStartsFailed;
+}
+
+FailingAllocationsElsewhere::FailingAllocationsElsewhere(int count)
+{
+    allocationsFailed = 0;
+    sparedThread = std::this_thread::get_id();
+    allocationsToFail = count;
+}
+
+FailingAllocationsElsewhere::~FailingAllocationsElsewhere()
+{
+    allocationsToFail = 0;
+}
+
+int FailingAllocationsElsewhere::failed() const
+{
+    return allocationsFailed;
+}
+
+// Every thread start of the test program, the standard library's and Qt's,
+// comes here first; the system's own start (or a sanitizer's) does the rest.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (takeOne(threadStartsToFail)) {
+        ++threadStartsFailed;
+        return EAGAIN;
+    }
+    return next(thread, attributes, start, argument);
+}
+
+// The program's allocations, with the failure made where one is armed.
+void* operator new(std::size_t size)
+{
+    if (allocationsToFail.load(std::memory_order_relaxed) > 0 && std::this_thread::get_id() != sparedThread.load() &&
+        takeOne(allocationsToFail)) {
+        ++allocationsFailed;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
