@@ -1021,6 +1021,8 @@ void ModelTable::OpenDataWindow()
     }
     if (!windowMakers().dataWindow)
         return;
+    // The new window's table is filled from the model as the edits left it.
+    finishEditing();
     DataWindowLink* data = windowMakers().dataWindow();
     if (!data)
         return;
@@ -1049,6 +1051,8 @@ Link* ModelTable::openDependentWindow(Link*& kept, const std::function<Link*()>&
         bringForward(kept->window());
         return kept;
     }
+    // The new window is made from the model as the edits left it.
+    finishEditing();
     Link* made = make ? make() : nullptr;
     if (!made)
         return nullptr;

@@ -2,11 +2,13 @@
 
 #include "platform/backgroundwork.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -58,6 +60,11 @@ EarthModel WindowRefresh::uncalculated()
 bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
                         const std::function<void()>& takeOver)
 {
+    // While its work runs, the model is what the work reads, and what a
+    // refresh would swap: another one waits its turn (it is refused).
+    if (mWorking)
+        return false;
+    finishEditing();
     PlotWindowLink* plotWindow = mOwner.plotWindow();
     DataWindowLink* dataWindow = mOwner.dataWindow();
     const EarthModel& target = next ? *next : mModel;
@@ -87,13 +94,17 @@ bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits
     const QString label =
         next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
     const int threads = next ? calculationThreads(*next) : 1;
-    const bool finished = runWork(
-        label, steps, isLong,
-        [&](CalculationProgress& progress) {
-            return (!next || calculateTimes(*next, threads, progress)) && (!plot || plot->prepare(progress)) &&
-                   (!data || data->prepare(progress));
-        },
-        mOwner.window());
+    bool finished = false;
+    {
+        const QScopedValueRollback working(mWorking, true);
+        finished = runWork(
+            label, steps, isLong,
+            [&](CalculationProgress& progress) {
+                return (!next || calculateTimes(*next, threads, progress)) && (!plot || plot->prepare(progress)) &&
+                       (!data || data->prepare(progress));
+            },
+            mOwner.window());
+    }
     if (!finished)
         return false;
 
@@ -105,7 +116,12 @@ bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits
         if (spareable(*old))
             mSparePhones = std::move(old->phones);
         QTimer::singleShot(0, mOwner.window(), [this, old]() mutable {
-            mLettingGo = std::jthread([model = std::move(old)]() mutable { model.reset(); });
+            try {
+                mLettingGo = std::jthread([model = std::move(old)]() mutable { model.reset(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the model went here, with the work
+                // that could not start.
+            }
         });
     }
     if (takeOver)

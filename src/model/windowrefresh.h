@@ -26,9 +26,10 @@ public:
     // runs on a thread of its own behind the progress dialog, into a model and
     // window updates of its own; only then is next swapped in for the model,
     // takeOver runs (the model window shows the change) and each window
-    // shows its own.  False, with the model and every window as they were,
-    // when the user cancelled, or when it was asked for while long work of
-    // its own still ran.
+    // shows its own.  The edit in progress is finished first.  False, with
+    // the model and every window as they were, when the user cancelled, when
+    // the work failed (the user was told why), and when it was asked for
+    // while the work of another refresh still ran.
     bool run(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
              const std::function<void()>& takeOver);
 
@@ -36,6 +37,8 @@ private:
     ModelWindowLink& mOwner;
     EarthModel& mModel;
     bool mRunning = false;
+    // The work of a refresh runs: the model must not change.
+    bool mWorking = false;
     // The geophones of the model the last calculation replaced, when small
     // and read by no window: the next calculation's geophones reuse their
     // memory rather than ask for a thousand vectors anew.
