@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -66,30 +67,69 @@ QString notAFile(mode_t mode)
     return QStringLiteral("it is a device, not a file");
 }
 
+// Why a folder on the way to the file could not be looked into.
+QString folderReason(int error)
+{
+    return error == EACCES ? QStringLiteral("the folder may not be opened") : reasonFor(error);
+}
+
 // The file that a save to path replaces: the end of its chain of symbolic
-// links, which need not exist yet.  A chain that comes back to one of its
-// links, or that is longer than the system would follow, has no such file.
+// links, which need not exist yet, as a name in a folder with no link or ".."
+// left in its path.  The system follows a folder link before it goes up a
+// "..", so the folder part of each name, and of each link's target read
+// from where the link really is, is resolved by the system, never as text.
+// A chain that comes back to one of its links, or that is longer than the
+// system would follow, has no such file.
 struct EndOfLinks {
-    QString path;
+    QByteArray folder;
+    QByteArray file;   // folder, "/" and the name
+    QByteArray name;
     bool throughLink = false;
     QString problem;
 };
 
 EndOfLinks endOfLinks(const QString& path)
 {
-    QFileInfo info(path);
+    QByteArray at = QFile::encodeName(path);
     std::set<std::pair<dev_t, ino_t>> seen;
-    int hop = 0;
-    for (; info.isSymLink(); ++hop) {
+    for (int hop = 0;; ++hop) {
+        const qsizetype slash = at.lastIndexOf('/');
+        const QByteArray name = at.mid(slash + 1);
+        if (name.isEmpty() || name == "." || name == "..") {
+            // Only a folder, or nothing, answers to such a name.
+            struct stat st {};
+            if (::stat(at.constData(), &st) != 0)
+                return {{}, {}, {}, hop > 0, folderReason(errno)};
+            if (!S_ISDIR(st.st_mode))
+                return {{}, {}, {}, hop > 0, reasonFor(ENOTDIR)};
+            return {{}, {}, {}, hop > 0,
+                    hop > 0 ? QStringLiteral("it is a link to a folder") : QStringLiteral("a folder of that name is in the way")};
+        }
+        const QByteArray folderPart = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash);
+        char* real = ::realpath(folderPart.constData(), nullptr);
+        if (!real)
+            return {{}, {}, {}, hop > 0, folderReason(errno)};
+        const QByteArray folder(real);
+        std::free(real);
+        const QByteArray file = (folder == "/" ? folder : folder + '/') + name;
+
         struct stat link {};
-        if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &link) == 0 &&
-            !seen.emplace(link.st_dev, link.st_ino).second)
-            return {{}, true, QStringLiteral("it is a link that leads round in a circle")};
+        if (::lstat(file.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return {folder, file, name, hop > 0, {}};
+        if (!seen.emplace(link.st_dev, link.st_ino).second)
+            return {{}, {}, {}, true, QStringLiteral("it is a link that leads round in a circle")};
         if (hop == maxLinkHops)
-            return {{}, true, QStringLiteral("it leads through too many links")};
-        info.setFile(info.symLinkTarget());
+            return {{}, {}, {}, true, QStringLiteral("it leads through too many links")};
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(file.constData(), target.data(), std::size_t(target.size()));
+        if (size < 0)
+            return {{}, {}, {}, true, reasonFor(errno)};
+        if (size >= target.size())
+            return {{}, {}, {}, true, reasonFor(ENAMETOOLONG)};
+        target.truncate(size);
+        // A relative target starts from the folder the link really is in.
+        at = target.startsWith('/') ? target : folder + '/' + target;
     }
-    return {info.absoluteFilePath(), hop > 0, {}};
 }
 
 // A hidden name beside the file, with its name in it where that fits, so
@@ -194,16 +234,16 @@ QString save(const QString& path, std::string_view text)
     const EndOfLinks target = endOfLinks(path);
     if (!target.problem.isEmpty())
         return target.problem;
-    const QFileInfo file(target.path);
-    const QByteArray fileName = QFile::encodeName(file.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    const QByteArray& fileName = target.file;
+    const QByteArray& folder = target.folder;
+    const QString shortName = QFile::decodeName(target.name);
 
     // Only a file is replaced, and only one the user may change; a folder, a
     // pipe or a device in its place stays as it is.
     struct stat old {};
     const bool replacing = ::stat(fileName.constData(), &old) == 0;
     if (!replacing && errno != ENOENT)
-        return errno == EACCES ? QStringLiteral("the folder may not be opened") : reasonFor(errno);
+        return folderReason(errno);
     if (replacing) {
         if (S_ISDIR(old.st_mode))
             return target.throughLink ? QStringLiteral("it is a link to a folder")
@@ -216,7 +256,7 @@ QString save(const QString& path, std::string_view text)
 
     // Until it has the old file's owner and permissions, only this user may
     // read the new one.
-    NewFile f = createNewFile(folder, file.fileName(), replacing ? 0600 : 0666);
+    NewFile f = createNewFile(folder, shortName, replacing ? 0600 : 0666);
     if (f.fd < 0)
         return reasonFor(errno);
     int error = 0;
@@ -234,7 +274,7 @@ QString save(const QString& path, std::string_view text)
         keepOwner(f.fd, old);
         ok = check(::fchmod(f.fd, old.st_mode & 07777) == 0);
     }
-    ok = ok && check(::fsync(f.fd) == 0) && check(nameNewFile(f, folder, file.fileName()));
+    ok = ok && check(::fsync(f.fd) == 0) && check(nameNewFile(f, folder, shortName));
     ok = check(::close(f.fd) == 0) && ok;
     ok = ok && check(::rename(f.name.constData(), fileName.constData()) == 0);
     if (!ok && !f.name.isEmpty())

@@ -5,12 +5,13 @@
 // full disk, a size limit, a killed program, a power cut) leaves the previous
 // file as it was.  The new file keeps the old one's permissions, and its
 // owner and group as far as the system lets the user give them.  A symbolic
-// link keeps pointing where it did: the file at the end of its chain is the
-// one replaced.  Nothing else in the folder is touched.  The new file has no
-// name until its last step where the system allows that; otherwise, and
-// during that step, it is a hidden file of its own (".model.txt.sondrix-"
-// and six letters or digits), which a save killed just then leaves behind for
-// the user to delete: the writer cannot tell it from a file of the user's.
+// link keeps pointing where it did: the file at the end of its chain, the one
+// the system reaches at that name, is the one replaced.  Nothing else in the
+// folder is touched.  The new file has no name until its last step where the
+// system allows that; otherwise, and during that step, it is a hidden file of
+// its own (".model.txt.sondrix-" and six letters or digits), which a save
+// killed just then leaves behind for the user to delete: the writer cannot
+// tell it from a file of the user's.
 
 #include <QString>
 #include <string_view>

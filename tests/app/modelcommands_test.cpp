@@ -117,6 +117,38 @@ TEST_F(AppModelCommandsTest, SaveAndReopenGiveTheSameModel)
     EXPECT_EQ(w->numGeophone, 12);
 }
 
+// A model opened through a link behind a folder link is saved back to the
+// file it was read from, not beside the folder link.
+TEST_F(AppModelCommandsTest, SaveThroughALinkBehindAFolderLinkReplacesTheFileOpened)
+{
+    QDir top(dir.path());
+    ASSERT_TRUE(top.mkpath("x") && top.mkpath("y/real"));
+    const QString model = writeFile("y/model.txt", "NumberGeophones,11\nShotOffset,10\nGeophoneSpacing,10\n"
+                                                   "Layer,1,20,500, 0.\nLayer,2,90000000000,3000, 0.\n");
+    ASSERT_TRUE(QFile::link("../y/real", top.filePath("x/dirlink")));
+    ASSERT_TRUE(QFile::link("../model.txt", top.filePath("y/real/link.txt")));
+    const QString path = top.filePath("x/dirlink/link.txt");
+
+    scripted().answer(path);
+    EXPECT_TRUE(choose("FileOpenModel"));
+    ASSERT_EQ(w->layers[1].velocity, 500);
+    w->layers[1].velocity = 650;
+    QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    ASSERT_TRUE(w->changed);
+    scripted().clear();
+    scripted().answer(path);
+    EXPECT_TRUE(choose("FileSaveModel"));
+    EXPECT_EQ(scripted().asked.size(), 1) << scripted().asked.join("; ").toStdString();   // no message
+    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->windowTitle(), "link.txt[*]");
+    EXPECT_EQ(readFile(model), "NumberGeophones,11\nShotOffset,10\nGeophoneSpacing,10\n"
+                               "Layer,1,20,650, 0.\nLayer,2,90000000000,3000, 0.\n");
+    EXPECT_EQ(readFile(path), readFile(model));
+    EXPECT_EQ(QDir(top.filePath("x")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"dirlink"});
+    EXPECT_TRUE(QFileInfo(top.filePath("y/real/link.txt")).isSymLink());
+}
+
 TEST_F(AppModelCommandsTest, OpenAsksBeforeOverwritingUnsavedWork)
 {
     const QString model = writeFile("model.txt", dippingModel);

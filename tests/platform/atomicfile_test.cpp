@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -603,4 +604,100 @@ TEST(AtomicFile, AFullDiskIsNamed)
     if (!lines)
         GTEST_SKIP() << "no small disk of the test's own to fill";
     EXPECT_EQ(*lines, QStringList({"saved", "", "old\n", "refused", "the disk is full", "old\n", "filler", "model.txt"}));
+}
+
+namespace {
+
+// Everything under a folder, by its path from there: entriesOf of it and of
+// every folder below it that is not reached through a link, with each link's
+// target as it is written.
+std::map<QString, std::string> treeOf(const QString& root, const QString& under = {})
+{
+    std::map<QString, std::string> tree;
+    const QString folder = under.isEmpty() ? root : root + QLatin1Char('/') + under;
+    for (const auto& [name, what] : entriesOf(folder)) {
+        const QString path = under.isEmpty() ? name : under + QLatin1Char('/') + name;
+        tree[path] = what;
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), target, sizeof target);
+        if (size >= 0)
+            tree[path] = "link to " + std::string(target, std::size_t(size));
+        else if (what == "folder")
+            tree.merge(treeOf(root, path));
+    }
+    return tree;
+}
+
+// What the system reads at a name, without Qt between: the reference for
+// where a save through links has to land.
+std::string systemRead(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+// The system follows a folder link first and then goes up from where it
+// led, so a ".." after a folder link, in the name saved to or in a link's
+// target, climbs out of the real folder, not out of the one the link is in.
+TEST(AtomicFile, ALinkBehindAFolderLinkLeadsWhereTheSystemGoes)
+{
+    const struct {
+        const char* path;
+        const char* written;   // the file that takes the text; none when refused
+        QString problem;
+    } cases[] = {
+        {"x/dirlink/l", "y/t.txt", {}},
+        {"x/dirlink/../t2.txt", "y/t2.txt", {}},
+        {"x/dirlink/./../t.txt", "y/t.txt", {}},
+        {"x/chain", "y/t.txt", {}},
+        {"x/climb", "y/t3.txt", {}},
+        {"x/dirlink/inner/dirlink/l", "y/t.txt", {}},
+        {"x/dirlink/dangling", "y/made.txt", {}},
+        {"x/dirlink/up", nullptr, "it is a link to a folder"},
+        {"x/dirlink/loop", nullptr, "it is a link that leads round in a circle"},
+        {"x/dirlink/../none/t.txt", nullptr, "there is no such folder"},
+        {"x/none/../t.txt", nullptr, "there is no such folder"},
+        {"x/t.txt/../t.txt", nullptr, "there is no such folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QDir top(dir.path());
+        ASSERT_TRUE(top.mkpath("x") && top.mkpath("y/real"));
+        ASSERT_TRUE(writeWholeFile(top.filePath("x/t.txt"), "x's own\n"));
+        ASSERT_TRUE(writeWholeFile(top.filePath("y/t.txt"), "y's own\n"));
+        const std::pair<const char*, const char*> links[] = {
+            {"x/dirlink", "../y/real"},
+            {"y/real/l", "../t.txt"},
+            {"x/chain", "dirlink/l"},                 // relative links on both sides of the folder link
+            {"x/climb", "dirlink/../t3.txt"},
+            {"y/real/inner", "../../x"},
+            {"y/real/dangling", "../made.txt"},
+            {"y/real/up", "../real"},
+            {"y/real/loop", "../../x/dirlink/loop"},
+        };
+        for (const auto& [link, target] : links)
+            ASSERT_TRUE(QFile::link(target, top.filePath(link))) << link;
+        std::map<QString, std::string> expected = treeOf(dir.path());
+        if (c.written)
+            expected[c.written] = "new\n";
+
+        QString problem;
+        EXPECT_EQ(writeWholeFile(top.filePath(c.path), "new\n", &problem), c.written != nullptr);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(treeOf(dir.path()), expected);
+        if (c.written) {
+            EXPECT_EQ(systemRead(top.filePath(c.path)), "new\n");
+        }
+    }
 }
