@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -78,6 +79,15 @@ struct HeadWave {
     double reverseIntercept = 0.0;
     double forwardSlowness = 0.0;   // s/m, apparent, forward shot
     double reverseSlowness = 0.0;
+    // Whether the wave rises to the spread from each shot: an apparent
+    // slowness of 0 or below would have it come up behind the shot.
+    bool forward = true;
+    bool reverse = true;
+    // The stretch of the line, in metres from the forward shot, where every
+    // base down to the refractor lies below the base over it (the surface for
+    // the top one).  Beyond it the planar times would belong to no ray.
+    double nearest = -std::numeric_limits<double>::infinity();
+    double farthest = std::numeric_limits<double>::infinity();
 };
 
 // An arcsine argument outside [-1, 1] (or not a number) means no real ray.
@@ -116,6 +126,9 @@ std::optional<HeadWave> headWave(const EarthModel& m, int i, double L, HeadWaveT
 
     HeadWave hw;
     double alphaF1 = 0.0, alphaR1 = 0.0;
+    // How far the last base under the reverse shot lies above the deepest
+    // base over it (or the surface).
+    double pinched = 0.0;
     for (int k = 1; k <= i - 1; ++k) {
         const double alphaF = t.thetaF[k] + delta[k];
         const double alphaR = t.thetaR[k] - delta[k];
@@ -125,9 +138,20 @@ std::optional<HeadWave> headWave(const EarthModel& m, int i, double L, HeadWaveT
         }
         const double cosines = std::cos(alphaF) + std::cos(alphaR);
         hw.forwardIntercept += ly[k].thickness * cosines / v(k);
-        // Thickness of layer k under the reverse shot.
-        const double hReverse = ly[k].thickness + (t.tanDelta[k - 1] - t.tanDelta[k]) * L;
+        // How much the layer thickens a metre along the line.
+        const double growth = t.tanDelta[k - 1] - t.tanDelta[k];
+        // Thickness of layer k under the reverse shot, measured from the
+        // deepest base above it: a layer whose base has risen above that one
+        // has pinched out and is absent, as the reduction of a dipping model
+        // to the reverse shot has it.
+        const double below = (ly[k].thickness + growth * L) - pinched;
+        const double hReverse = std::max(below, 0.0);
+        pinched = below < 0.0 ? -below : 0.0;
         hw.reverseIntercept += hReverse * cosines / v(k);
+        if (growth < 0.0)
+            hw.farthest = std::min(hw.farthest, ly[k].thickness / -growth);
+        else if (growth > 0.0)
+            hw.nearest = std::max(hw.nearest, -ly[k].thickness / growth);
     }
     // The forward shot's waves come up along the R legs, the reverse shot's
     // along the F legs: up-dip shooting sees the higher apparent speed.
@@ -137,22 +161,23 @@ std::optional<HeadWave> headWave(const EarthModel& m, int i, double L, HeadWaveT
     if (!std::isfinite(hw.forwardIntercept) || !std::isfinite(hw.reverseIntercept) ||
         !std::isfinite(hw.forwardSlowness) || !std::isfinite(hw.reverseSlowness))
         return std::nullopt;
+    hw.forward = hw.forwardSlowness > 0.0;
+    hw.reverse = hw.reverseSlowness > 0.0;
     return hw;
 }
 
-// Stores the head wave of refractor i (or its absence) in layer i.
+// Stores the head wave of refractor i (or its absence) in layer i.  A shot
+// without a head wave gets the intercept 0, and its apparent speed keeps
+// what it held.
 void storeHeadWave(layer& l, const std::optional<HeadWave>& hw)
 {
-    if (!hw) {
-        // No head wave: intercepts 0, the apparent speeds keep what they held.
-        l.forwardIntercept = 0.0;
-        l.reverseIntercept = 0.0;
-        return;
-    }
-    l.forwardIntercept = hw->forwardIntercept;
-    l.reverseIntercept = hw->reverseIntercept;
-    l.forwardSpeed = 1.0 / hw->forwardSlowness;
-    l.reverseSpeed = 1.0 / hw->reverseSlowness;
+    const bool forward = hw && hw->forward, reverse = hw && hw->reverse;
+    l.forwardIntercept = forward ? hw->forwardIntercept : 0.0;
+    l.reverseIntercept = reverse ? hw->reverseIntercept : 0.0;
+    if (forward)
+        l.forwardSpeed = 1.0 / hw->forwardSlowness;
+    if (reverse)
+        l.reverseSpeed = 1.0 / hw->reverseSlowness;
 }
 
 void storeDirectWave(layer& l)
@@ -557,11 +582,13 @@ bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
     auto& phones = m.phones;
     const int count = std::clamp(m.numGeophone, 0, static_cast<int>(phones.size()) - 1);
 
-    // Head waves.  Only refractors that have one are kept: a missing head wave
-    // would count as the no-arrival time, which never wins the earliest.
+    // Head waves.  Only refractors that have one from the forward shot are
+    // kept: a missing head wave would count as the no-arrival time, which
+    // never wins the earliest.
     storeDirectWave(ly[1]);
     struct Refractor {
         double intercept, slowness;
+        double nearest, farthest;   // where its layers above all hold
     };
     std::vector<Refractor> refractors;
     refractors.reserve(n);
@@ -573,8 +600,8 @@ bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
                 return false;
             const auto hw = headWave(m, i, L, tables);
             storeHeadWave(ly[i], hw);
-            if (hw)
-                refractors.push_back({hw->forwardIntercept, hw->forwardSlowness});
+            if (hw && hw->forward)
+                refractors.push_back({hw->forwardIntercept, hw->forwardSlowness, hw->nearest, hw->farthest});
         }
     }
 
@@ -610,6 +637,8 @@ bool calculate(EarthModel& m, int threads, CalculationProgress* progress)
 
             double first = noArrivalTime;
             for (const Refractor& r : refractors) {
+                if (!(x >= r.nearest && x <= r.farthest))
+                    continue;   // a base above has reached the surface or the base over it
                 const double t = x * r.slowness + r.intercept;
                 if (t < first)
                     first = t;

@@ -62,8 +62,10 @@ struct EarthModel {
 double shotDistance(const EarthModel& m);
 
 // Fills every geophone with its times and coefficients and every layer with
-// its head-wave intercepts and apparent speeds.  A large model is computed on
-// calculationThreads(m) threads.
+// its head-wave intercepts and apparent speeds.  A refractor gives a geophone
+// no head wave (noArrivalTime) where a base above it has reached the surface
+// or the base over it between the shot and that geophone.  A large model is
+// computed on calculationThreads(m) threads.
 void calculateTimes(EarthModel& m);
 // The same on the given number of threads (1: this thread alone); the
 // results are the same, bit for bit, whatever the number.
@@ -85,7 +87,10 @@ int calculationThreads(const EarthModel& m);
 // reflector).
 double windowWork(const EarthModel& m);
 // Head-wave intercepts and apparent speeds of refractor i alone.  A refractor
-// that no real ray reaches gets intercepts 0 and keeps its speeds.
+// that no real ray reaches gets intercepts 0 and keeps its speeds; so does a
+// shot whose head wave cannot rise to the spread (an apparent slowness of 0
+// or below), for that shot alone.  Under the reverse shot each layer is
+// measured from the deepest base above it, 0 where it has pinched out.
 void setLayerTimes(EarthModel& m, int i);
 // Two-way time of the reflection off the base of layer k - 1 at geophone g,
 // the layers above taken as flat.  Layers without thickness take no part;

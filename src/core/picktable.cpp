@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -776,10 +777,19 @@ void PickTable::pasteModelTimes(int numGeophone)
 
 namespace {
 
-// The correlation of T with X, from sums about the means.  The raw sums
-// cancel badly when the squared times differ only in their last digits (a
-// deep reflector on a short spread) and could then give a value beyond 1.
-double correlation(const std::vector<std::pair<double, double>>& points)
+// The least-squares line of T on X and their correlation, from sums about
+// the means.  Sums of raw squares cancel badly when the values are large
+// beside their spread (a deep reflector on a short spread, geophones close
+// together, a distant shot): they lose the slope's and intercept's digits,
+// make up a slope for picks that all share one time, and could give a
+// correlation beyond 1.
+struct LineFit {
+    double slope = 0.0;
+    double intercept = 0.0;
+    double correlation = 0.0;
+};
+
+LineFit fitLine(const std::vector<std::pair<double, double>>& points)
 {
     // The means are taken about the first point, so that values that are
     // all alike have exactly that mean and no spread about it.
@@ -791,23 +801,31 @@ double correlation(const std::vector<std::pair<double, double>>& points)
         shiftT += T - T0;
     }
     const double meanX = X0 + shiftX / n, meanT = T0 + shiftT / n;
-    double xx = 0, tt = 0, xt = 0;
+    double xx = 0, tt = 0, xt = 0, spreadX = 0, largestT = 0;
     for (const auto& [X, T] : points) {
         xx += (X - meanX) * (X - meanX);
         tt += (T - meanT) * (T - meanT);
         xt += (X - meanX) * (T - meanT);
+        spreadX += std::abs(X - meanX);
+        largestT = std::max(largestT, std::abs(T));
     }
-    // Rounding can still leave it a hair beyond 1; picks that all share one
-    // time (or one offset) give no number.
-    return std::clamp(xt / (std::sqrt(xx) * std::sqrt(tt)), -1.0, 1.0);
+    // Each T - meanT is good to some 4 eps of the largest T, xt to that times the sum of |X - meanX|: less is no slope.
+    if (std::abs(xt) <= 4 * std::numeric_limits<double>::epsilon() * largestT * spreadX)
+        xt = 0;
+    LineFit f;
+    // X all alike give 0 / 0: no slope and no intercept.
+    f.slope = xt / xx;
+    f.intercept = meanT - f.slope * meanX;
+    // Rounding can still leave the correlation a hair beyond 1; picks that
+    // all share one time (or one offset) give no number.
+    f.correlation = std::clamp(xt / (std::sqrt(xx) * std::sqrt(tt)), -1.0, 1.0);
+    return f;
 }
 
 } // namespace
 
 dixLayer PickTable::invertReflection(int column, const EarthModel& model, double) const
 {
-    int n = 0;
-    double Sx = 0, Sxx = 0, Sy = 0, Sxy = 0;
     std::vector<std::pair<double, double>> points;
     const auto scan = [&](int c) {
         for (int r = 0; r < rowCount(); ++r) {
@@ -818,14 +836,7 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
             if (g < 1 || g >= static_cast<int>(model.phones.size()))
                 continue;
             const double x = model.phones[static_cast<std::size_t>(g)].x;
-            const double X = x * x;
-            const double T = *t * *t;
-            Sx += X;
-            Sxx += X * X;
-            Sy += T;
-            Sxy += X * T;
-            ++n;
-            points.emplace_back(X, T);
+            points.emplace_back(x * x, *t * *t);
         }
     };
     const ColumnKind kind = columnKind(column);
@@ -836,21 +847,19 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
     // Without a single pick the reflector's calculated times stand in, but
     // only from a column that really holds reflection times.
     const int fallback = column + mStep - 1;
-    if (n == 0 && columnKind(fallback) == ColumnKind::ReflectionTime)
+    if (points.empty() && columnKind(fallback) == ColumnKind::ReflectionTime)
         scan(fallback);
 
     dixLayer d;
-    if (n < 2) {
+    if (points.size() < 2) {
         d.comment = "Insufficient data points to fit ";
         d.numPoints = -1;
         return d;
     }
-    // The slope and intercept lose a few digits to the raw sums too, but
-    // keep more than the picks' own texts carry.
-    const double D = n * Sxx - Sx * Sx;
-    d.slope = (n * Sxy - Sy * Sx) / D;
-    d.intercept = (Sy * Sxx - Sx * Sxy) / D;
-    d.corrCoeff = correlation(points);
+    const LineFit line = fitLine(points);
+    d.slope = line.slope;
+    d.intercept = line.intercept;
+    d.corrCoeff = line.correlation;
     if (!(d.slope > 0) || !std::isfinite(d.slope)) {
         d.comment = "Imaginary RMS velocity ";
         d.RMSvelocity = -1;
@@ -863,7 +872,7 @@ dixLayer PickTable::invertReflection(int column, const EarthModel& model, double
     }
     d.RMSvelocity = 1 / std::sqrt(d.slope);
     d.RMSthickness = d.RMSvelocity * std::sqrt(d.intercept) / 2;
-    d.numPoints = n;
+    d.numPoints = static_cast<int>(points.size());
     d.RMStwoWayTime = std::sqrt(d.intercept);
     return d;
 }

@@ -503,6 +503,220 @@ TEST(CalculateTimes, LayerWithoutSpeedBlocksWhatLiesBelow)
 }
 
 // ---------------------------------------------------------------------------
+// Head waves of dipping layers that reach the surface or the base above
+
+namespace {
+
+// Thickness of layer k at distance x: from the base over it (the surface for
+// layer 1) down to its own base.
+double thicknessAt(const EarthModel& m, int k, double x)
+{
+    double top = m.layers[0].depth(0.0, x), above = 0.0;
+    for (int j = 1; j < k; ++j) {
+        top = m.layers[j].depth(above, x);
+        above += m.layers[j].thickness;
+    }
+    return m.layers[k].depth(above, x) - top;
+}
+
+// Whether every layer above refractor i has a thickness at distance x.
+bool layersAboveHold(const EarthModel& m, int i, double x)
+{
+    for (int k = 1; k < i; ++k)
+        if (!(thicknessAt(m, k, x) >= 0.0))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(HeadWaves, DipSteeperThanTheCriticalAngle)
+{
+    // 10 m at 500 m/s whose base rises 20 degrees (the critical angle is
+    // 14.48) over 2000 m/s: no forward head wave rises to the spread, and
+    // the layer has pinched out long before the reverse shot.
+    EarthModel m = makeModel({{10, 500, 20}, {9e10, 2000}}, 12, 10, 20);
+    m.layers[2].forwardSpeed = 111.0;
+    calculateTimes(m);
+    const layer& l = m.layers[2];
+    const double theta = std::asin(0.25), delta = m.layers[1].dipr();
+    EXPECT_EQ(l.forwardIntercept, 0.0);
+    EXPECT_EQ(l.forwardSpeed, 111.0) << "kept, as for a refractor without a head wave";
+    EXPECT_EQ(l.reverseIntercept, 0.0) << "the reverse shot stands on the refractor";
+    EXPECT_NEAR(l.reverseSpeed, 500 / std::sin(theta + delta), 1e-9);
+    for (int g = 1; g <= 12; ++g)
+        EXPECT_EQ(m.phones[g].firstRefractionTime, noArrivalTime) << "x = " << m.phones[g].x;
+
+    // setLayerTimes agrees.
+    EarthModel alone = makeModel({{10, 500, 20}, {9e10, 2000}}, 12, 10, 20);
+    alone.layers[2].forwardSpeed = 111.0;
+    setLayerTimes(alone, 2);
+    EXPECT_EQ(alone.layers[2].forwardIntercept, l.forwardIntercept);
+    EXPECT_EQ(alone.layers[2].forwardSpeed, l.forwardSpeed);
+    EXPECT_EQ(alone.layers[2].reverseIntercept, l.reverseIntercept);
+    EXPECT_EQ(alone.layers[2].reverseSpeed, l.reverseSpeed);
+
+    // Dipping the other way the layer thickens along the spread: the forward
+    // shot keeps its head wave at every geophone, the reverse shot has none.
+    EarthModel down = makeModel({{10, 500, -20}, {9e10, 2000}}, 12, 10, 20);
+    down.layers[2].reverseSpeed = 222.0;
+    calculateTimes(down);
+    const layer& d = down.layers[2];
+    EXPECT_NEAR(d.forwardIntercept, 2 * 10 * std::cos(theta) * std::cos(delta) / 500, 1e-15);
+    EXPECT_NEAR(d.forwardSpeed, 500 / std::sin(theta + delta), 1e-9);
+    EXPECT_EQ(d.reverseIntercept, 0.0);
+    EXPECT_EQ(d.reverseSpeed, 222.0);
+    for (int g = 1; g <= 12; ++g)
+        EXPECT_NEAR(down.phones[g].firstRefractionTime, d.forwardIntercept + down.phones[g].x / d.forwardSpeed, 1e-15);
+}
+
+TEST(HeadWaves, RefractorEndsWhereABaseAboveReachesTheSurfaceOrTheBaseOverIt)
+{
+    // Each geophone takes the earliest head wave of the refractors whose
+    // layers above all still have a thickness there: up to the pinch-out
+    // the same times as without it, beyond it none from that refractor.
+    const double tan10 = std::tan(10 * 3.141592635 / 180);
+    struct Case {
+        const char* name;
+        std::initializer_list<L> layers;
+        int refractor;      // it and those below it end
+        double ends;        // where, m from the forward shot
+    } cases[] = {
+        {"base reaches the surface", {{10, 500, 10}, {9e10, 2000}}, 2, 10 / tan10},
+        {"base reaches the base above", {{10, 500}, {5, 1000, 10}, {9e10, 2500}}, 3, 5 / tan10},
+        {"every refractor under the layer", {{10, 500, 10}, {10, 1000}, {9e10, 3000}}, 2, 10 / tan10},
+        {"layer thickens along the spread", {{10, 500, -10}, {9e10, 2000}}, 2, 1e300},
+    };
+    for (const Case& c : cases) {
+        EarthModel m = makeModel(c.layers, 12, 10, 10);
+        calculateTimes(m);
+        int before = 0, beyond = 0;
+        for (int g = 1; g <= 12; ++g) {
+            const double x = m.phones[g].x;
+            double expected = noArrivalTime;
+            for (int i = 2; i <= m.halfSpace(); ++i) {
+                const layer& l = m.layers[i];
+                const bool pinched = i >= c.refractor && x > c.ends;
+                if (l.forwardSpeed > 0 && !pinched)
+                    expected = std::min(expected, l.forwardIntercept + x / l.forwardSpeed);
+            }
+            (x > c.ends ? beyond : before)++;
+            if (expected == noArrivalTime)
+                EXPECT_EQ(m.phones[g].firstRefractionTime, noArrivalTime) << c.name << ", x = " << x;
+            else
+                EXPECT_NEAR(m.phones[g].firstRefractionTime, expected, 1e-15) << c.name << ", x = " << x;
+        }
+        EXPECT_GT(before, 0) << c.name;
+        if (c.ends < 1e300) {
+            EXPECT_GT(beyond, 0) << c.name;
+        }
+    }
+}
+
+TEST(HeadWaves, ReverseShotThicknessesAreMeasuredFromTheDeepestBaseAbove)
+{
+    // Under the reverse shot (130 m out) a layer whose base has risen above
+    // the deepest base over it, or above the surface, is absent, and the
+    // layer below reaches up to that deepest base.  The cosines of the legs
+    // are the same for both shots, so each reverse intercept is the forward
+    // intercept of the same layers with the thicknesses they have there.
+    struct Case {
+        const char* name;
+        std::initializer_list<L> layers;
+        std::initializer_list<double> reverseThicknesses;
+    } cases[] = {
+        // Base 1 at 10 - 22.9 m, above the surface.
+        {"layer 1 pinched out", {{10, 500, 10}, {10, 1000}, {9e10, 3000}}, {0, 20}},
+        // Base 2 at 15 - 22.9 m, above base 1 at 10 m; base 3 at 25 m.
+        {"layer 2 pinched out", {{10, 500}, {5, 1000, 10}, {10, 1500}, {9e10, 3000}}, {10, 0, 15}},
+        // Bases 1 and 2 at 10 - 22.9 and 15 - 22.9 m, both above the surface.
+        {"layers 1 and 2 pinched out", {{10, 500, 10}, {5, 1000, 10}, {10, 1500}, {9e10, 3000}}, {0, 0, 25}},
+    };
+    for (const Case& c : cases) {
+        EarthModel m = makeModel(c.layers, 12, 10, 10);
+        EarthModel there = m;
+        int k = 1;
+        for (double h : c.reverseThicknesses)
+            there.layers[k++].thickness = h;
+        calculateTimes(m);
+        calculateTimes(there);
+        for (int i = 2; i <= m.halfSpace(); ++i) {
+            EXPECT_GE(m.layers[i].reverseIntercept, 0.0) << c.name << ", refractor " << i;
+            EXPECT_NEAR(m.layers[i].reverseIntercept, there.layers[i].forwardIntercept, 1e-15)
+                << c.name << ", refractor " << i;
+        }
+    }
+    // Layer 2's base flat: the closed form.
+    EarthModel m = makeModel({{10, 500, 10}, {10, 1000}, {9e10, 3000}}, 12, 10, 10);
+    calculateTimes(m);
+    EXPECT_EQ(m.layers[2].reverseIntercept, 0.0);
+    EXPECT_NEAR(m.layers[3].reverseIntercept, 2 * 20 * std::cos(std::asin(1.0 / 3.0)) / 1000, 1e-15);
+}
+
+TEST(HeadWaves, RandomDippingModelsGiveNoTimeBeforeARealRay)
+{
+    // 2 to 4 layers, 2-22 m thick, 300-800 m/s on top and each layer 1.3 to
+    // 3.3 times faster than the one above, bases dipping up to 10 degrees
+    // either way; 12 to 48 geophones 1-10 m apart, the shot 0-10 m off.  No
+    // first arrival comes before the straight ray at the fastest speed (nor
+    // before 0), no intercept or apparent speed is below 0, and wherever
+    // the layers above a refractor all have a thickness its head wave is
+    // the one of the planar formulas.
+    std::mt19937_64 random(35);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    int early = 0, negative = 0, wrong = 0, shown = 0, times = 0, pinchedModels = 0;
+    std::string first;
+    for (int model = 0; model < 2000; ++model) {
+        const int geophones = 12 + static_cast<int>(random() % 37);
+        const double offset = model % 4 == 0 ? 0.0 : uniform(0, 10);
+        EarthModel m = makeModel({}, geophones, offset, uniform(1, 10));
+        const int count = 2 + static_cast<int>(random() % 3);
+        double v = uniform(300, 800), fastest = 0.0;
+        for (int i = 1; i <= count; ++i) {
+            layer l;
+            l.thickness = i == count ? halfSpaceThickness : uniform(2, 22);
+            l.velocity = v;
+            l.dip = i == count ? 0.0 : uniform(-10, 10);
+            m.layers.push_back(l);
+            fastest = v;
+            v *= uniform(1.3, 3.3);
+        }
+        calculateTimes(m);
+
+        bool pinched = false;
+        for (int k = 1; k < count; ++k)
+            pinched |= thicknessAt(m, k, shotDistance(m)) < 0.0;
+        pinchedModels += pinched;
+        for (int i = 1; i <= count; ++i) {
+            const layer& l = m.layers[i];
+            for (double value : {l.forwardIntercept, l.reverseIntercept, l.forwardSpeed, l.reverseSpeed})
+                negative += !(value >= 0.0);
+        }
+        for (int g = 1; g <= geophones; ++g) {
+            const double x = m.phones[g].x, t = m.phones[g].firstRefractionTime;
+            ++times;
+            shown += t != noArrivalTime;
+            if (!(t >= 0.0 && t >= x / fastest) && early++ == 0)
+                first = "model " + std::to_string(model) + ", x = " + std::to_string(x) + ": " + std::to_string(t) +
+                        " s";
+            double expected = noArrivalTime;
+            for (int i = 2; i <= count; ++i) {
+                const layer& l = m.layers[i];
+                if (l.forwardSpeed > 0.0 && layersAboveHold(m, i, x))
+                    expected = std::min(expected, l.forwardIntercept + x / l.forwardSpeed);
+            }
+            wrong += expected == noArrivalTime ? t != noArrivalTime : !(std::abs(t - expected) <= 1e-12 * expected);
+        }
+    }
+    EXPECT_EQ(early, 0) << "of " << times << " first arrivals; first: " << first;
+    EXPECT_EQ(negative, 0);
+    EXPECT_EQ(wrong, 0);
+    // Neither vacuous nor all flat.
+    EXPECT_GT(shown, times * 3 / 4);
+    EXPECT_GT(pinchedModels, 100);
+}
+
+// ---------------------------------------------------------------------------
 // Reflections by ray shooting
 
 TEST(ReflectTime, OneLayerIsTheStraightRay)

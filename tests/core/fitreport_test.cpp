@@ -250,6 +250,59 @@ TEST(FitReport, PicksAllAtOneTimeGetNoCorrelationNumber)
         EXPECT_EQ(run.sumResult.find(bad), std::string::npos) << run.sumResult;
 }
 
+TEST(FitReport, PicksThatShareOneTimeGiveNoVelocity)
+{
+    // Equal times, or times a rounding apart, lie on a flat line: its slope
+    // is 0, not a rounding of the sums that reads as a huge velocity.
+    struct Case {
+        const char* name;
+        int geophones;
+        double offset, spacing, timeUnit;
+        std::vector<const char*> times;   // repeated over the geophones
+    };
+    const std::vector<Case> cases = {
+        {"twelve picks at 300 ms", 12, 0, 3.7, 0.001, {"300"}},
+        {"twelve picks at 0.3 s", 12, 0, 3.7, 1, {"0.3"}},
+        {"two picks at 300 ms, 10 m out", 2, 10, 3.7, 0.001, {"300"}},
+        {"two picks at 300 ms, 100 m out", 2, 100, 7.3, 0.001, {"300"}},
+        {"two picks a rounding apart", 2, 100, 3.7, 1, {"0.3", "0.30000000000000004"}},
+        {"twelve picks a rounding apart", 12, 0, 3.7, 1, {"0.30000000000000004", "0.3", "0.3"}},
+    };
+    for (const Case& c : cases) {
+        const EarthModel m = pickModel(c.geophones, 1, c.offset, c.spacing);
+        PickTable t;
+        t.updateWavesShown(m, {.reflections = true, .timeUnit = c.timeUnit});
+        for (int g = 1; g <= c.geophones; ++g)
+            t.setCell(g - 1, 2, c.times[std::size_t(g - 1) % c.times.size()]);
+        double meanT = 0;
+        for (int g = 1; g <= c.geophones; ++g)
+            meanT += *t.value(g - 1, 2) * *t.value(g - 1, 2) / c.geophones;
+
+        const dixLayer d = t.invertReflection(2, m, c.timeUnit);
+        EXPECT_EQ(d.comment, "Imaginary RMS velocity ") << c.name;
+        EXPECT_EQ(d.numPoints, 0) << c.name;
+        EXPECT_EQ(d.RMSvelocity, -1) << c.name;
+        EXPECT_EQ(d.RMStwoWayTime, 0) << c.name;
+        EXPECT_EQ(d.RMSthickness, 0) << c.name;
+        EXPECT_EQ(d.slope, 0) << c.name;
+        EXPECT_NEAR(d.intercept, meanT, 1e-16) << c.name;
+
+        // Invert Picks reports the failure and draws the flat line.
+        const double tu2 = c.timeUnit * c.timeUnit;
+        const FitCanvasRange range{0, 200, 2 * 0.09 / tu2};
+        const InvertPicksRun run =
+            invertPicks({2}, [&](int col) { return t.invertReflection(col, m, c.timeUnit); }, 1, c.timeUnit, range);
+        EXPECT_EQ(run.sumResult.rfind("Best fit results:\nLayer 1\n   *** Error***\n   Imaginary RMS velocity \n", 0),
+                  0u)
+            << c.name << "\n" << run.sumResult;
+        ASSERT_EQ(run.lines.size(), 1u) << c.name;
+        const FitLineEnds& e = run.lines[0].ends;
+        EXPECT_EQ(e.x_raw_right, 200) << c.name;
+        EXPECT_EQ(e.y_raw_left, e.y_raw_right) << c.name;
+        EXPECT_NEAR(e.y_raw_left, meanT / tu2, 1e-16 / tu2) << c.name;
+    }
+}
+
 TEST(FitReport, StatisticsOfTheLinesAsTheyLie)
 {
     // The same line in every unit combination gives the same numbers.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,13 @@ double hyperbola(double x)
     return std::sqrt(x * x / (2000.0 * 2000.0) + 0.01);
 }
 
-// The correlation of t^2 with x^2 over the cells of one column, from sums
-// about the means in extended precision.
-double referenceCorrelation(const PickTable& t, int column, const EarthModel& m)
+struct ReferenceFit {
+    long double slope, intercept, correlation;
+};
+
+// The least-squares line of t^2 on x^2 over the cells of one column, from
+// sums about the means in extended precision.
+ReferenceFit referenceFit(const PickTable& t, int column, const EarthModel& m)
 {
     std::vector<std::pair<long double, long double>> points;
     for (int r = 0; r < t.rowCount(); ++r)
@@ -44,7 +50,12 @@ double referenceCorrelation(const PickTable& t, int column, const EarthModel& m)
         tt += (T - meanT) * (T - meanT);
         xt += (X - meanX) * (T - meanT);
     }
-    return static_cast<double>(xt / std::sqrt(xx * tt));
+    return {xt / xx, meanT - xt / xx * meanX, xt / std::sqrt(xx * tt)};
+}
+
+double referenceCorrelation(const PickTable& t, int column, const EarthModel& m)
+{
+    return static_cast<double>(referenceFit(t, column, m).correlation);
 }
 
 } // namespace
@@ -230,5 +241,63 @@ TEST(ReflectionFit, CorrelationOfOrdinaryPicks)
             const double r = referenceCorrelation(t, 2, m);
             EXPECT_NEAR(d.corrCoeff, r, 1e-13) << c.name << " " << timeUnit;
             EXPECT_LE(std::abs(d.corrCoeff), 1.0) << c.name;
+        }
+}
+
+TEST(ReflectionFit, ExactTimesGiveTheLayerWhereRawSumsCancel)
+{
+    // Times exact on t^2 = x^2 / v^2 + t0^2, written as the table writes
+    // them.  Squared distances and times that are large beside their spread
+    // (geophones close together, a distant shot) cancel in sums of raw
+    // squares; about the means they keep the digits the picks carry.
+    struct Case {
+        const char* name;
+        int geophones;
+        double offset, spacing, v, t0;
+    };
+    const std::vector<Case> cases = {
+        {"an ordinary spread", 24, 10, 10, 2000, 0.1},
+        {"a deep reflector on a short spread", 24, 0, 0.7, 1062, 0.52},
+        {"a long spread over a fast deep layer", 48, 50, 25, 6000, 2.0},
+        {"two geophones 0.01 m apart 4871.8 m out", 2, 4871.8, 0.01, 2000, 0.1},
+        {"two geophones 1 m apart 135.5 km from the shot", 2, 135.5e3, 1, 2000, 0.1},
+        {"twelve geophones 0.5 m apart 220.5 km from the shot", 12, 220.5e3, 0.5, 2000, 0.1},
+        {"twelve geophones 3.7 m apart 600 km from the shot", 12, 600e3, 3.7, 2000, 0.1},
+    };
+    for (const Case& c : cases)
+        for (double timeUnit : {0.001, 1.0}) {
+            const EarthModel m = pickModel(c.geophones, 1, c.offset, c.spacing);
+            PickTable t;
+            t.updateWavesShown(m, PickTableView{.reflections = true, .timeUnit = timeUnit});
+            for (int g = 1; g <= c.geophones; ++g) {
+                const double x = m.phones[g].x;
+                pick(t, g, 2, std::sqrt(x * x / (c.v * c.v) + c.t0 * c.t0), timeUnit);
+            }
+            const dixLayer d = t.invertReflection(2, m, timeUnit);
+            const ReferenceFit ref = referenceFit(t, 2, m);
+            const std::string what = std::string(c.name) + (timeUnit == 1 ? " (s)" : " (ms)");
+            EXPECT_EQ(d.comment, "") << what;
+            EXPECT_EQ(d.numPoints, c.geophones) << what;
+
+            // A squared time off by e moves the slope by up to 2 e over the
+            // spread of squared offsets, and the intercept by 2 e and that
+            // slope times the largest squared offset.
+            const double xFar = m.phones[c.geophones].x, xNear = m.phones[1].x;
+            const double spread = xFar * xFar - xNear * xNear;
+            const double largestT = xFar * xFar / (c.v * c.v) + c.t0 * c.t0;
+            const auto slopeOff = [&](double e) { return 2 * e / spread; };
+            const auto interceptOff = [&](double e) { return 2 * e * (1 + xFar * xFar / spread); };
+            // Against the fit of the picks as written: what doubles about
+            // the means keep, a few eps of the largest squared time.
+            const double eps = 8 * std::numeric_limits<double>::epsilon() * largestT;
+            EXPECT_NEAR(d.slope, static_cast<double>(ref.slope), slopeOff(eps)) << what;
+            EXPECT_NEAR(d.intercept, static_cast<double>(ref.intercept), interceptOff(eps)) << what;
+            // Against the layer: what picks written to 15 digits keep.
+            const double written = 1e-14 * largestT;
+            EXPECT_NEAR(d.slope, 1 / (c.v * c.v), slopeOff(written)) << what;
+            EXPECT_NEAR(d.intercept, c.t0 * c.t0, interceptOff(written)) << what;
+            EXPECT_NEAR(d.RMSthickness, c.v * c.t0 / 2,
+                        c.v * c.t0 / 2 * (slopeOff(written) * c.v * c.v + interceptOff(written) / (c.t0 * c.t0)))
+                << what;
         }
 }

@@ -150,6 +150,32 @@ TEST_F(FitWindowTest, AFitWithoutANumberDrawsNoLine)
     EXPECT_TRUE(text.endsWith("\nCURRENT LINES:\n"));
 }
 
+TEST_F(FitWindowTest, PicksThatShareOneTimeGiveAFlatLineAndNoVelocity)
+{
+    // Twelve geophones 3.7 m apart from the shot, every pick of reflector 1
+    // at 300 ms: no velocity, a flat line at 300^2 ms^2, and the run goes on.
+    model.model.numGeophone = 12;
+    model.model.phones.resize(13);
+    model.model.shotOffset = 0;
+    model.model.spacing = 3.7;
+    updatePhones(model.model);
+    ::calculateTimes(model.model);
+    data.rebuild();
+    for (int g = 1; g <= 12; ++g)
+        data.pick(g, 1, "300");
+    ASSERT_TRUE(open());
+    invert();
+    ASSERT_EQ(fit->fittedLineCount(), 2);
+    EXPECT_EQ(line(1)->y_raw_left, 90000);
+    EXPECT_EQ(line(1)->y_raw_right, 90000);
+    EXPECT_EQ(line(1)->x_raw_right, canvas()->x_Max);
+    const QString text = statistics();
+    EXPECT_TRUE(text.startsWith("Best fit results:\nLayer 1\n   *** Error***\n   Imaginary RMS velocity \n"
+                                "   Corr. Coeff. undefined\nLayer 2\n   2-way traveltime "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nCURRENT LINES:\nLine 1\n   *** is aphysical; slope zero\n")) << text.toStdString();
+}
+
 TEST_F(FitWindowTest, DraggingALineReadsItOutAndEnablesTheCommands)
 {
     fivePicks();
