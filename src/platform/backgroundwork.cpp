@@ -97,9 +97,10 @@ private:
     static bool heldBack(QEvent::Type type, bool widget)
     {
         switch (type) {
-        // Shortcuts go to actions and QShortcut objects, not to widgets.
+        // Shortcuts go to actions and QShortcut objects, not to widgets.  (A
+        // shortcut override is only a question, and one held back would
+        // count as answered: no shortcut at all.)
         case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
             return true;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -160,7 +161,7 @@ private:
 // loop from inside this one.  It has no parent: the caller alone owns it,
 // however the owner's life runs.
 std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int steps, CalculationProgress& progress,
-                                                    QWidget* owner)
+                                                    QWidget* owner, InputForTheDialogOnly& input)
 {
     auto dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, steps);
     dialog->setObjectName(QStringLiteral("ProgressDialog"));
@@ -178,6 +179,8 @@ std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int st
     update->start(100);
     if (const QAction* quit = Menu::instance().item(QStringLiteral("FileQuit")); quit && !quit->shortcut().isEmpty()) {
         auto* shortcut = new QShortcut(quit->shortcut(), dialog.get());
+        // The menu's own shortcut is shut out by the dialog's modality.
+        shortcut->setContext(Qt::ApplicationShortcut);
         QObject::connect(shortcut, &QShortcut::activated, dialog.get(),
                          [] { Menu::instance().dispatch(QStringLiteral("FileQuit")); });
     }
@@ -185,6 +188,7 @@ std::unique_ptr<QProgressDialog> showProgressDialog(const QString& label, int st
         dialog->adjustSize();
         dialog->move(owner->frameGeometry().center() - dialog->rect().center());
     }
+    input.dialog = dialog.get();
     prompts().showProgress(*dialog);
     return dialog;
 }
@@ -332,8 +336,7 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!wakeUp.woken() || progressDelay().count() <= 0) {
-        dialog = showProgressDialog(label, steps, progress, dialogOwner);
-        inputForTheDialog.dialog = dialog.get();
+        dialog = showProgressDialog(label, steps, progress, dialogOwner, inputForTheDialog);
         if (!wakeUp.woken())
             loop.exec();
     }

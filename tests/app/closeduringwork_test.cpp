@@ -129,3 +129,28 @@ TEST_P(CancelledWindowTest, OpensNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlotAndData, CancelledWindowTest, ::testing::Values("WindowPlot", "WindowData"));
+
+TEST_F(CloseDuringWorkTest, TheQuitShortcutInTheProgressDialogStopsThePressAndThenQuits)
+{
+    setProgressDelay(0ms);
+    scripted().answerDialog([](QDialog& d) {
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(&d, Qt::Key_Q, Qt::ControlModifier);
+        return 0;
+    });
+    scripted().answer(int(Prompts::DontSave));
+    QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    setProgressDelay(500ms);
+    // The press was stopped, as Cancel stops it; nothing was asked under it.
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model not yet calculated"));
+    EXPECT_EQ(scripted().asked, QStringList{QStringLiteral("progress: Calculating the arrival times...")});
+
+    // Then the quit goes on as a quit does.
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(scripted().asked,
+              QStringList({QStringLiteral("progress: Calculating the arrival times..."), saveQuestion}));
+    EXPECT_TRUE(WindowRegistry::instance().exitRequested());
+}

@@ -15,15 +15,18 @@
 #include "platform/backgroundwork.h"
 #include "plot/plotwindow.h"
 #include "section/sectionwindow.h"
+#include "support/injectedfailures.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -573,3 +576,167 @@ TEST_F(LargeModelTest, APressTakesOverTheTimesOfAModelOfItsOwn)
     EXPECT_NE(after.times, before.times);
     EXPECT_FALSE(after.plot == before.plot);
 }
+
+// ---------------------------------------------------------------- what the system cannot give
+
+TEST_F(LongWorkTest, APressWithoutAThreadToBeHadIsDoneAllTheSame)
+{
+    // As under a process's thread limit: the press, the windows' updates
+    // and the letting go of the replaced model are done on the window thread.
+    m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
+    m->layerTable_CellAction(1, 2);
+    EarthModel reference = m->model;
+    calculateTimes(reference, 1);
+    {
+        const FailingThreadStarts noThreads;
+        QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_GE(noThreads.failed(), 1);
+    }
+    EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model shown produced times and curves"));
+    for (std::size_t g = 1; g < m->phones.size(); ++g)
+        ASSERT_EQ(m->phones[g].reflectionTime, reference.phones[g].reflectionTime) << g;
+    EXPECT_TRUE(m->changed);
+}
+
+TEST_F(LongWorkTest, APressThatRunsOutOfMemoryLeavesEveryWindowAsCancelDoes)
+{
+    m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
+    m->layerTable_CellAction(1, 2);
+    const Look before = look();
+    {
+        const FailingAllocationsElsewhere noMemory;
+        QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+        EXPECT_EQ(noMemory.failed(), 1);
+    }
+    EXPECT_EQ(scripted().asked,
+              QStringList({QStringLiteral("progress: Calculating the arrival times..."),
+                           QStringLiteral("message: There is not enough memory for this work, so it was stopped and "
+                                          "nothing was changed. Close other programs, or use fewer geophones or "
+                                          "layers, then try again.")}));
+    expectSame(look(), before);
+    // The edit is still there to be saved.
+    EXPECT_TRUE(m->changed);
+    QTemporaryDir dir;
+    EXPECT_TRUE(m->SaveModel(dir.filePath(QStringLiteral("kept.txt"))));
+    EXPECT_FALSE(m->changed);
+}
+
+// ---------------------------------------------------------------- what comes while the work runs
+
+TEST_F(LargeModelTest, AnEditInProgressIsStoredBeforeAUnitSwitchTakesTheModel)
+{
+    // A spread field typed in, then a layer cell left open: each is stored
+    // before the switch's work reads the model, so the windows show it.
+    m->activateWindow();
+    QApplication::setActiveWindow(m);
+    m->EditShotOffset->setFocus();
+    m->EditShotOffset->selectAll();
+    QTest::keyClicks(m->EditShotOffset, "25");
+    choose("Unitskilometers");
+    EXPECT_EQ(m->shotOffset, 25);
+    EXPECT_EQ(m->EditShotOffset->text(), QStringLiteral("0.025"));
+    EXPECT_EQ(plot()->myPlotCanvas->myTraces->baseline(1), 0.025);
+
+    m->activateWindow();
+    QApplication::setActiveWindow(m);
+    m->layerTable->setCurrentCell(0, 2);
+    m->layerTable->editItem(m->layerTable->item(0, 2));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : m->layerTable->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "1234");
+    choose("Unitsmetersm");
+    EXPECT_EQ(m->layers[1].velocity, 1234);
+    EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model not yet calculated"));
+}
+
+// What a timer, a posted event or a stray input may do while a press or a
+// unit switch runs: none of it reaches what the work reads (under the thread
+// sanitizer, nothing the work reads is written meanwhile), and the work
+// ends as it would have without it; a window closed meanwhile stops it, as
+// Cancel does, and closes after it.
+class DuringTheWorkTest : public LargeModelTest,
+                          public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(DuringTheWorkTest, NothingThatComesChangesWhatTheWorkReads)
+{
+    const std::string work = std::get<0>(GetParam());
+    const std::string action = std::get<1>(GetParam());
+    if (work == "press")
+        typeTopSpeed("450");
+    const double shotOffset = m->shotOffset;
+    const std::vector<layer> layers = m->layers;
+    const bool stopped = action == "windows";
+    const QString status = m->StatusText->text();
+    EarthModel reference = m->model;
+    if (!stopped)
+        calculateTimes(reference, 1);
+    bool actedDuringTheWork = false;
+    scripted().answerDialog([&](QDialog& d) {
+        actedDuringTheWork = longWorkRunning();
+        if (action == "field") {
+            m->EditShotOffset->setFocus();
+            QTest::keyClicks(m->EditShotOffset, "7");
+            m->EditGeophoneSpace->setFocus();
+        } else if (action == "cell") {
+            m->layerTable->setCurrentCell(0, 2);
+            m->layerTable->editItem(m->layerTable->item(0, 2));
+            for (QLineEdit* e : m->layerTable->viewport()->findChildren<QLineEdit*>())
+                QTest::keyClicks(e, "1234");
+            m->EditNumGeophones->setFocus();
+        } else if (action == "units") {
+            Menu::instance().item(QStringLiteral("Unitssecondss"))->trigger();
+        } else if (action == "windows") {
+            section()->close();
+            data()->openFitWindow();
+        } else if (action == "press") {
+            m->calculateTimes();
+        }
+        // The windows draw what they read of the model meanwhile.
+        auto* draw = new QTimer(&d);
+        QObject::connect(draw, &QTimer::timeout, &d, [this] {
+            plot()->myPlotCanvas->Refresh();
+            plot()->grab();
+            data()->grab();
+        });
+        draw->start(0);
+        return 0;
+    });
+    if (work == "press")
+        QTest::mouseClick(m->CalcButton, Qt::LeftButton);
+    else
+        Menu::instance().item(QStringLiteral("Unitskilometers"))->trigger();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(actedDuringTheWork);
+    if (work == "press") {
+        EXPECT_EQ(m->StatusText->text(), stopped ? status : QStringLiteral("Model shown produced times and curves"));
+    }
+    EXPECT_EQ(m->distanceUnit, work == "press" || stopped ? 1 : 1000);
+    EXPECT_EQ(m->timeUnit, 0.001);
+    EXPECT_EQ(m->shotOffset, shotOffset);
+    ASSERT_EQ(m->layers.size(), layers.size());
+    for (std::size_t i = 1; i < layers.size(); ++i)
+        EXPECT_EQ(m->layers[i].velocity, layers[i].velocity) << i;
+    for (int g = 1; g <= kGeophones; ++g)
+        ASSERT_EQ(m->phones[g].reflectionTime, reference.phones[g].reflectionTime) << g;
+    if (action == "windows") {
+        EXPECT_EQ(section(), nullptr) << "closed once the work had ended";
+        EXPECT_NE(data()->myFitWindow, nullptr);
+        if (data()->myFitWindow)
+            delete data()->myFitWindow->window();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DuringTheWorkTest,
+                         ::testing::Combine(::testing::Values("press", "switch"),
+                                            ::testing::Values("field", "cell", "units", "windows", "press")),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
