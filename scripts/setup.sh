@@ -64,11 +64,13 @@ case "$mode" in
     cmake --build build-tsan -j "$jobs" -t test_core test_platform test_app
     export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
     export QT_QPA_PLATFORM=offscreen
-    # The calculation's own threads; long work with its Cancel, closes and
-    # quits; the calculation beside the windows that read the model's times.
+    # The calculation's own threads; long work with its Cancel, its
+    # failures, closes and quits; the calculation beside the windows that
+    # read the model's times, with fields, cells, unit switches, windows and
+    # a second press coming while it runs.
     ./build-tsan/bin/test_core --gtest_filter='CalculateTimes*'
     ./build-tsan/bin/test_platform --gtest_filter='BackgroundWork*'
-    ./build-tsan/bin/test_app --gtest_filter='*LongWork*:LargeModel*:CloseDuringWork*:*CancelledWindow*:*DataOpenCancel*'
+    ./build-tsan/bin/test_app --gtest_filter='*LongWork*:LargeModel*:*DuringTheWork*:CloseDuringWork*:*CancelledWindow*:*DataOpenCancel*'
     ;;
   fuzz)
     bash scripts/fuzz.sh -j 2 30

@@ -39,8 +39,9 @@ enum class ModelChange { Times, DistanceUnit, TimeUnit };
 
 // A window's long work for a model, in two halves.  prepare() may run on a
 // thread of its own while the event loop runs: it reads only the model it
-// was made for, which nobody changes meanwhile, and what it took from its
-// window when it was made.  commit() then runs on the window's thread, once
+// was made for and what it took from its window when it was made; while it
+// runs no input reaches the windows and no refresh swaps the model
+// (runWork, WindowRefresh), so nothing changes either.  commit() then runs on the window's thread, once
 // the model window holds that model, and shows the result.  An update
 // dropped without commit() leaves its window as it was.
 class WindowUpdate {
