@@ -312,6 +312,9 @@ bool runWork(const QString& label, int total, bool isLong, const std::function<b
         // the windows waiting for it.
         body();
         return outcome();
+    } catch (const std::bad_alloc&) {
+        failure = std::current_exception();
+        return outcome();
     }
     // However this function is left, the work is told to stop and joined.
     const struct StopAndJoin {
