@@ -601,6 +601,8 @@ TEST_F(LongWorkTest, APressWithoutAThreadToBeHadIsDoneAllTheSame)
 
 TEST_F(LongWorkTest, APressThatRunsOutOfMemoryLeavesEveryWindowAsCancelDoes)
 {
+    if (!FailingAllocationsElsewhere::available())
+        GTEST_SKIP() << "allocations cannot be made to fail in this build";
     m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
     m->layerTable_CellAction(1, 2);
     const Look before = look();

@@ -133,6 +133,8 @@ TEST_P(BackgroundWorkFailure, IsToldAndAnswersAsACancel)
     // everything as its Cancel would.
     const FailureCase& c = GetParam();
     setProgressDelay(1h);
+    if (c.failAnAllocation && !FailingAllocationsElsewhere::available())
+        GTEST_SKIP() << "allocations cannot be made to fail in this build";
     std::optional<FailingAllocationsElsewhere> failing;
     if (c.failAnAllocation)
         failing.emplace();

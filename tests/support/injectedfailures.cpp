@@ -75,7 +75,19 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     return next(thread, attributes, start, argument);
 }
 
-// The program's allocations, with the failure made where one is armed.
+bool FailingAllocationsElsewhere::available()
+{
+#ifdef __SANITIZE_THREAD__
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The program's allocations, with the failure made where one is armed.  Not
+// under the thread sanitizer: it would take Qt's own allocations, handed
+// between threads inside Qt where it cannot see, for races of this file's.
+#ifndef __SANITIZE_THREAD__
 void* operator new(std::size_t size)
 {
     if (allocationsToFail.load(std::memory_order_relaxed) > 0 && std::this_thread::get_id() != sparedThread.load() &&
@@ -97,3 +109,4 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif

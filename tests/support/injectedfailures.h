@@ -17,6 +17,9 @@ public:
     FailingThreadStarts& operator=(const FailingThreadStarts&) = delete;
     // The thread starts that failed so far.
     int failed() const;
+    // Whether allocations can be made to fail in this build (not under the
+    // thread sanitizer).
+    static bool available();
 };
 
 // While it lives, the next `count` allocations by operator new made off the
@@ -28,4 +31,7 @@ public:
     FailingAllocationsElsewhere(const FailingAllocationsElsewhere&) = delete;
     FailingAllocationsElsewhere& operator=(const FailingAllocationsElsewhere&) = delete;
     int failed() const;
+    // Whether allocations can be made to fail in this build (not under the
+    // thread sanitizer).
+    static bool available();
 };
