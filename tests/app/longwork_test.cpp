@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -625,6 +626,33 @@ TEST_F(LongWorkTest, APressThatRunsOutOfMemoryLeavesEveryWindowAsCancelDoes)
 }
 
 // ---------------------------------------------------------------- what comes while the work runs
+
+TEST_F(LongWorkTest, APressThatComesWhileAUnitSwitchRunsIsRefused)
+{
+    // The switch's work reads the model itself; a press asked for meanwhile,
+    // even a short one, would swap that model under it.
+    m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
+    m->layerTable_CellAction(1, 2);
+    const geophone* records = m->phones.data();
+    const std::vector<double> times = m->phones[20].reflectionTime;
+    std::optional<bool> pressed;
+    scripted().answerDialog([&](QDialog&) {
+        setLongWorkLimit(4e6);
+        pressed = m->calculateTimesUnlessCancelled();
+        setLongWorkLimit(0);
+        return 0;
+    });
+    m->activateWindow();
+    QApplication::setActiveWindow(m);
+    choose("Unitskilometers");
+    ASSERT_TRUE(pressed.has_value());
+    EXPECT_FALSE(*pressed);
+    EXPECT_EQ(m->distanceUnit, 1000);
+    EXPECT_EQ(m->phones.data(), records);
+    EXPECT_EQ(m->phones[20].reflectionTime, times);
+    EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model not yet calculated"));
+}
+
 
 TEST_F(LargeModelTest, AnEditInProgressIsStoredBeforeAUnitSwitchTakesTheModel)
 {
