@@ -29,9 +29,10 @@ std::chrono::milliseconds& delaySetting()
     return delay;
 }
 
-double& longWorkSetting()
+// Read on the work's threads too (tests set it while work runs).
+std::atomic<double>& longWorkSetting()
 {
-    static double items = 4e6;
+    static std::atomic<double> items{4e6};
     return items;
 }
 
@@ -217,7 +218,7 @@ void reportFailure(const std::exception_ptr& failure)
 
 double longWorkLimit()
 {
-    return longWorkSetting();
+    return longWorkSetting().load();
 }
 
 void setLongWorkLimit(double items)
