@@ -2,7 +2,6 @@
 
 #include "platform/backgroundwork.h"
 
-#include <QScopedValueRollback>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
@@ -60,9 +59,9 @@ EarthModel WindowRefresh::uncalculated()
 bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
                         const std::function<void()>& takeOver)
 {
-    // While its work runs, the model is what the work reads, and what a
-    // refresh would swap: another one waits its turn (it is refused).
-    if (mWorking)
+    // While long work runs, the model may be what that work reads: no
+    // refresh swaps it or changes the windows under it (it is refused).
+    if (longWorkRunning())
         return false;
     finishEditing();
     PlotWindowLink* plotWindow = mOwner.plotWindow();
@@ -94,17 +93,13 @@ bool WindowRefresh::run(EarthModel* next, ModelChange change, const DisplayUnits
     const QString label =
         next ? QStringLiteral("Calculating the arrival times...") : QStringLiteral("Updating the windows...");
     const int threads = next ? calculationThreads(*next) : 1;
-    bool finished = false;
-    {
-        const QScopedValueRollback working(mWorking, true);
-        finished = runWork(
-            label, steps, isLong,
-            [&](CalculationProgress& progress) {
-                return (!next || calculateTimes(*next, threads, progress)) && (!plot || plot->prepare(progress)) &&
-                       (!data || data->prepare(progress));
-            },
-            mOwner.window());
-    }
+    const bool finished = runWork(
+        label, steps, isLong,
+        [&](CalculationProgress& progress) {
+            return (!next || calculateTimes(*next, threads, progress)) && (!plot || plot->prepare(progress)) &&
+                   (!data || data->prepare(progress));
+        },
+        mOwner.window());
     if (!finished)
         return false;
 

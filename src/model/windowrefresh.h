@@ -29,7 +29,7 @@ public:
     // shows its own.  The edit in progress is finished first.  False, with
     // the model and every window as they were, when the user cancelled, when
     // the work failed (the user was told why), and when it was asked for
-    // while the work of another refresh still ran.
+    // while long work ran.
     bool run(EarthModel* next, ModelChange change, const DisplayUnits& units, double oldTimeUnit,
              const std::function<void()>& takeOver);
 
@@ -37,8 +37,6 @@ private:
     ModelWindowLink& mOwner;
     EarthModel& mModel;
     bool mRunning = false;
-    // The work of a refresh runs: the model must not change.
-    bool mWorking = false;
     // The geophones of the model the last calculation replaced, when small
     // and read by no window: the next calculation's geophones reuse their
     // memory rather than ask for a thousand vectors anew.

@@ -627,10 +627,14 @@ TEST_F(LongWorkTest, APressThatRunsOutOfMemoryLeavesEveryWindowAsCancelDoes)
 
 // ---------------------------------------------------------------- what comes while the work runs
 
-TEST_F(LongWorkTest, APressThatComesWhileAUnitSwitchRunsIsRefused)
+class PressDuringLongWorkTest : public LongWorkTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PressDuringLongWorkTest, IsRefused)
 {
-    // The switch's work reads the model itself; a press asked for meanwhile,
-    // even a short one, would swap that model under it.
+    // A unit switch's work, or the Plot window's traces built anew, read the
+    // model itself; a press asked for meanwhile, even a short one, would swap
+    // that model under them.
+    const std::string work = GetParam();
     m->layerTable->item(1, 2)->setText(QStringLiteral("1500"));
     m->layerTable_CellAction(1, 2);
     const geophone* records = m->phones.data();
@@ -642,16 +646,22 @@ TEST_F(LongWorkTest, APressThatComesWhileAUnitSwitchRunsIsRefused)
         setLongWorkLimit(0);
         return 0;
     });
-    m->activateWindow();
-    QApplication::setActiveWindow(m);
-    choose("Unitskilometers");
+    if (work == "switch") {
+        m->activateWindow();
+        QApplication::setActiveWindow(m);
+        choose("Unitskilometers");
+        EXPECT_EQ(m->distanceUnit, 1000);
+    } else {
+        plot()->pulseLengthChange();
+    }
     ASSERT_TRUE(pressed.has_value());
     EXPECT_FALSE(*pressed);
-    EXPECT_EQ(m->distanceUnit, 1000);
     EXPECT_EQ(m->phones.data(), records);
     EXPECT_EQ(m->phones[20].reflectionTime, times);
     EXPECT_EQ(m->StatusText->text(), QStringLiteral("Model not yet calculated"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PressDuringLongWorkTest, ::testing::Values("switch", "traces"));
 
 
 TEST_F(LargeModelTest, AnEditInProgressIsStoredBeforeAUnitSwitchTakesTheModel)
