@@ -130,13 +130,7 @@ protected:
         return model->data(model->index(row, column)).toString();
     }
 
-    QLineEdit* editor() const
-    {
-        for (QLineEdit* e : data()->TimesListBox->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                return e;
-        return nullptr;
-    }
+    QLineEdit* editor() const { return cellEditor(*data()->TimesListBox); }
     // Return ends the edit (the view stores the text once events run).
     void pressReturn()
     {

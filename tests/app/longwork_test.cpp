@@ -680,12 +680,7 @@ TEST_F(LargeModelTest, AnEditInProgressIsStoredBeforeAUnitSwitchTakesTheModel)
 
     m->activateWindow();
     QApplication::setActiveWindow(m);
-    m->layerTable->setCurrentCell(0, 2);
-    m->layerTable->editItem(m->layerTable->item(0, 2));
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : m->layerTable->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
+    QLineEdit* editor = openCellEditor(*m->layerTable, 0, 2);
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
@@ -724,9 +719,7 @@ TEST_P(DuringTheWorkTest, NothingThatComesChangesWhatTheWorkReads)
             QTest::keyClicks(m->EditShotOffset, "7");
             m->EditGeophoneSpace->setFocus();
         } else if (action == "cell") {
-            m->layerTable->setCurrentCell(0, 2);
-            m->layerTable->editItem(m->layerTable->item(0, 2));
-            for (QLineEdit* e : m->layerTable->viewport()->findChildren<QLineEdit*>())
+            if (QLineEdit* e = openCellEditor(*m->layerTable, 0, 2))
                 QTest::keyClicks(e, "1234");
             m->EditNumGeophones->setFocus();
         } else if (action == "units") {

@@ -80,12 +80,7 @@ protected:
     // Types into a cell of the layer list and finishes with Return.
     void typeIntoCell(int row, int column, const QString& text)
     {
-        m->layerTable->setCurrentCell(row, column);
-        m->layerTable->editItem(m->layerTable->item(row, column));
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : m->layerTable->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = openCellEditor(*m->layerTable, row, column);
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, text);

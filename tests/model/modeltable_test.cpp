@@ -84,20 +84,9 @@ protected:
     }
 
     // The open cell editor of the layer list, or null.
-    QLineEdit* editor() const
-    {
-        for (QLineEdit* e : w->layerTable->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                return e;
-        return nullptr;
-    }
+    QLineEdit* editor() const { return cellEditor(*w->layerTable); }
     // Opens a cell for editing as a double click would.
-    QLineEdit* openCell(int row, int column)
-    {
-        w->layerTable->setCurrentCell(row, column);
-        w->layerTable->editItem(w->layerTable->item(row, column));
-        return editor();
-    }
+    QLineEdit* openCell(int row, int column) { return openCellEditor(*w->layerTable, row, column); }
     // Types text into a cell and finishes with Return.
     void typeIntoCell(int row, int column, const QString& text)
     {

@@ -20,3 +20,13 @@ QString testOutputPath(const QString& name);
 // kept pictures. The test main sets them; a test that lets the program choose
 // its fonts sets them again afterwards.
 void useSetUpFonts();
+
+class QAbstractItemView;
+class QLineEdit;
+class QTableWidget;
+
+// The open cell editor of a list (its visible line edit), or null.
+QLineEdit* cellEditor(const QAbstractItemView& list);
+// Opens cell (row, column) of a table for editing, as a double click would,
+// and answers its editor, or null.
+QLineEdit* openCellEditor(QTableWidget& table, int row, int column);
