@@ -41,9 +41,10 @@ enum class ModelChange { Times, DistanceUnit, TimeUnit };
 // thread of its own while the event loop runs: it reads only the model it
 // was made for and what it took from its window when it was made; while it
 // runs no input reaches the windows and no refresh swaps the model
-// (runWork, WindowRefresh), so nothing changes either.  commit() then runs on the window's thread, once
-// the model window holds that model, and shows the result.  An update
-// dropped without commit() leaves its window as it was.
+// (runWork, WindowRefresh), so nothing changes either.  commit() then runs
+// on the window's thread, once the model window holds that model, and shows
+// the result.  An update dropped without commit() leaves its window as it
+// was.
 class WindowUpdate {
 public:
     virtual ~WindowUpdate() = default;

@@ -37,10 +37,10 @@ std::atomic<double>& longWorkSetting()
 }
 
 // What the window thread knows of the long work it waits for (touched on
-// that thread alone): the progress of each work waited for, innermost last,
-// and what is to run once the outermost has ended.
+// that thread alone): the progress of the one work waited for, and what is
+// to run once it has ended.
 struct WaitingForWork {
-    std::vector<CalculationProgress*> running;
+    CalculationProgress* running = nullptr;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
 };
 
@@ -50,17 +50,15 @@ WaitingForWork& waiting()
     return state;
 }
 
-// Notes work as running for as long as it is waited for; the last one out
-// hands what was put off to the event loop.
+// Notes work as running for as long as it is waited for; then hands what was
+// put off to the event loop.
 class RunningWork {
 public:
-    explicit RunningWork(CalculationProgress& progress) { waiting().running.push_back(&progress); }
+    explicit RunningWork(CalculationProgress& progress) { waiting().running = &progress; }
     ~RunningWork()
     {
         WaitingForWork& state = waiting();
-        state.running.pop_back();
-        if (!state.running.empty())
-            return;
+        state.running = nullptr;
         for (auto& [context, then] : std::exchange(state.afterwards, {}))
             if (context)
                 QTimer::singleShot(0, context.data(), std::move(then));
@@ -243,18 +241,17 @@ void setProgressDelay(std::chrono::milliseconds delay)
 
 bool longWorkRunning()
 {
-    return !waiting().running.empty();
+    return waiting().running != nullptr;
 }
 
 void stopLongWorkThen(QObject* context, std::function<void()> then)
 {
     WaitingForWork& state = waiting();
-    if (state.running.empty()) {
+    if (!state.running) {
         then();
         return;
     }
-    for (CalculationProgress* progress : state.running)
-        progress->stop = true;
+    state.running->stop = true;
     state.afterwards.emplace_back(context, std::move(then));
 }
 
